@@ -1,0 +1,69 @@
+// messages.cpp: the usage text, the report and the failure messages, to the byte.
+#include "app/messages.h"
+
+#include <cstdio>
+
+namespace snapgrab {
+namespace {
+
+const std::string separator = std::string(79, '-') + "\n";
+
+std::string hex(unsigned value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "$%0*x", digits, value);
+  return text;
+}
+
+std::string quoted(const std::string& name) {
+  return "'" + name + "'";
+}
+
+const char* output_label(OutputKind kind) {
+  switch (kind) {
+    case OutputKind::Bitmap: return "bitmap";
+    case OutputKind::Colmap: return "colmap";
+    case OutputKind::Attrib: return "color attributes";
+    case OutputKind::Prg: break;
+  }
+  return "PRG";
+}
+
+}  // namespace
+
+std::string usage_text(std::string_view invocation_name) {
+  return separator +
+         "snapgrab 2.0 - by the snapgrab authors\n"
+         "Save VICE snapshot during display of any Bitmap.\n"
+         "Code by the snapgrab authors, multicolour support by the snapgrab authors.\n"
+         "Syntax: '" +
+         std::string(invocation_name) + " ViceSnapshotFile.vsf'.\n" + separator;
+}
+
+std::string report_text(const DisplayState& state, const OutputNames& names) {
+  const std::string mode = mode_name(state.mode);
+  std::string report = separator;
+  report += "Using " + mode + " Bitmap in Bank " + hex(state.bank_base, 4) + " (" + hex(state.cia_byte, 2) + ").\n";
+  report += "BitMap at " + hex(state.bitmap_address, 4) + "\t\twritten as " + quoted(names.bitmap) +
+            " without header.\n";
+  report += "ColMap at " + hex(state.screen_address, 4) + " (" + hex(state.d018, 2) + ")\twritten as " +
+            quoted(names.colmap) + " without header.\n";
+  if (state.mode == PictureMode::MultiColor) {
+    report += "ColAttr at $d800\twritten as " + quoted(names.attrib) + " without header.\n";
+  }
+  report += "Executable " + mode + "-Viewer\twritten as " + quoted(names.prg) + ".\n";
+  return report + separator;
+}
+
+std::string cannot_open_snapshot_message(const std::string& path) {
+  return "Cant't open snapshot file " + quoted(path) + "!\n";
+}
+
+std::string not_a_snapshot_message(const std::string& path) {
+  return "Not a VICE VSF file " + quoted(path) + "!\n";
+}
+
+std::string cannot_write_message(OutputKind kind, const std::string& name) {
+  return std::string("Cant't write ") + output_label(kind) + " file " + quoted(name) + "!\n";
+}
+
+}  // namespace snapgrab

@@ -1,0 +1,22 @@
+// messages.h: every text the tool prints, formed in one place. Paths are
+// appended as data; only numbers go through a format.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/output_names.h"
+#include "output/output_set.h"
+#include "snapshot/display_state.h"
+
+namespace snapgrab {
+
+std::string usage_text(std::string_view invocation_name);
+std::string report_text(const DisplayState& state, const OutputNames& names);
+
+std::string cannot_open_snapshot_message(const std::string& path);
+std::string not_a_snapshot_message(const std::string& path);
+// Said both when an output cannot be created and when its bytes could not be stored.
+std::string cannot_write_message(OutputKind kind, const std::string& name);
+
+}  // namespace snapgrab

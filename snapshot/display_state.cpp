@@ -1,0 +1,36 @@
+// display_state.cpp: from five saved register bytes to mode, bank and addresses.
+#include "snapshot/display_state.h"
+
+namespace snapgrab {
+namespace {
+
+// Bits 0 and 1 of port A as the VIC-II sees them: an output bit gives the latch,
+// an input bit reads 1. Programs often switch the bank through the direction register.
+std::uint8_t port_as_seen(std::uint8_t latch, std::uint8_t direction) {
+  const std::uint8_t seen = static_cast<std::uint8_t>((latch & direction) | ~direction);
+  return static_cast<std::uint8_t>((latch & ~3u) | (seen & 3u));
+}
+
+}  // namespace
+
+const char* mode_name(PictureMode mode) {
+  return mode == PictureMode::MultiColor ? "MC" : "Hires";
+}
+
+DisplayState decode_display_state(SnapshotFile& snapshot, const SnapshotLocations& locations) {
+  DisplayState state;
+  state.cia_byte = snapshot.read_byte_at(locations.cia_port_a);
+  if (locations.cia_ddr_a) state.cia_byte = port_as_seen(state.cia_byte, snapshot.read_byte_at(*locations.cia_ddr_a));
+  const std::uint8_t d016 = snapshot.read_byte_at(locations.vic_d018 - 2);
+  state.mode = ((d016 >> 4) & 1) ? PictureMode::MultiColor : PictureMode::Hires;
+  state.d018 = snapshot.read_byte_at(locations.vic_d018);
+  state.border = snapshot.read_byte_at(locations.vic_d018 + 8);
+  state.background = snapshot.read_byte_at(locations.vic_d018 + 9);
+
+  state.bank_base = static_cast<std::uint16_t>((3 - (state.cia_byte & 3)) * 0x4000);
+  state.bitmap_address = static_cast<std::uint16_t>(state.bank_base + ((state.d018 >> 3) & 1) * 0x2000);
+  state.screen_address = static_cast<std::uint16_t>(state.bank_base + (state.d018 >> 4) * 0x400);
+  return state;
+}
+
+}  // namespace snapgrab

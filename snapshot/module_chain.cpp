@@ -1,0 +1,164 @@
+// module_chain.cpp: the walk over the module headers. It reads only the headers
+// and seeks past module bodies, so a snapshot of any size costs the same.
+#include "snapshot/module_chain.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <optional>
+
+#include "snapshot/refusal.h"
+#include "snapshot/vsf_layout.h"
+
+namespace snapgrab {
+namespace {
+
+using Name = std::array<std::uint8_t, vsf::chain::name_length>;
+
+struct ModuleHeader {
+  FileOffset start = 0;
+  Name name{};
+  std::uint8_t major = 0;
+  std::uint8_t minor = 0;
+  std::uint32_t length = 0;
+};
+
+bool bytes_equal(SnapshotFile& snapshot, FileOffset at, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (snapshot.read_byte_at(at + static_cast<FileOffset>(i)) != static_cast<std::uint8_t>(text[i])) return false;
+  }
+  return true;
+}
+
+Name read_name(SnapshotFile& snapshot, FileOffset at) {
+  Name name;
+  snapshot.read_at(at, name);
+  return name;
+}
+
+// A name field equals `text` when it holds exactly that text, padded with zero bytes.
+bool name_is(const Name& name, std::string_view text) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const std::uint8_t wanted = i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0;
+    if (name[i] != wanted) return false;
+  }
+  return true;
+}
+
+// The name up to its first zero byte, every byte outside printable ASCII shown as
+// \xNN, so that a damaged file can neither break a message nor steer the terminal.
+std::string printable_name(const Name& name) {
+  std::string shown;
+  for (std::uint8_t byte : name) {
+    if (byte == 0) break;
+    if (byte >= 0x20 && byte < 0x7f) {
+      shown += static_cast<char>(byte);
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      shown += escaped;
+    }
+  }
+  return shown;
+}
+
+ModuleHeader read_module_header(SnapshotFile& snapshot, FileOffset start) {
+  std::array<std::uint8_t, vsf::chain::module_header_size> bytes;
+  snapshot.read_at(start, bytes);
+  ModuleHeader header;
+  header.start = start;
+  std::copy_n(bytes.begin(), header.name.size(), header.name.begin());
+  header.major = bytes[vsf::chain::module_major_at];
+  header.minor = bytes[vsf::chain::module_minor_at];
+  for (std::size_t i = 0; i < 4; ++i) {
+    header.length |= std::uint32_t{bytes[vsf::chain::module_length_at + i]} << (8 * i);
+  }
+  return header;
+}
+
+// The first module of each kind the picture needs.
+struct FoundModules {
+  std::optional<ModuleHeader> ram;
+  std::optional<ModuleHeader> cia2;
+  std::optional<ModuleHeader> vic;
+};
+
+FoundModules walk_modules(SnapshotFile& snapshot, FileOffset start) {
+  FoundModules found;
+  // Stop where a whole header no longer fits, or at a length too short to move on.
+  for (FileOffset at = start; at + FileOffset{vsf::chain::module_header_size} <= snapshot.size();) {
+    const ModuleHeader header = read_module_header(snapshot, at);
+    if (header.length < vsf::chain::module_header_size) break;
+    if (!found.ram && name_is(header.name, vsf::chain::ram_module)) found.ram = header;
+    if (!found.cia2 && name_is(header.name, vsf::chain::cia2_module)) found.cia2 = header;
+    if (!found.vic && (name_is(header.name, vsf::chain::vic_module) || name_is(header.name, vsf::chain::vic_sc_module))) {
+      found.vic = header;
+    }
+    at += header.length;
+  }
+  return found;
+}
+
+// Where colour RAM and the registers lie in the VIC-II module, by emulator and version.
+std::optional<vsf::chain::VicLayout> vic_layout(const ModuleHeader& vic, bool x64sc) {
+  if (vic.major != 1) return std::nullopt;
+  if (!x64sc) {
+    if (vic.minor <= 3) return vsf::chain::x64_vic;
+    return std::nullopt;
+  }
+  if (vic.minor >= 2 && vic.minor <= 4) return vsf::chain::x64sc_vic;
+  if (vic.minor == 1 && vic.length == vsf::chain::x64sc_v11_long_length) return vsf::chain::x64sc_vic;
+  if (vic.minor == 1 && vic.length == vsf::chain::x64sc_v11_short_length) {
+    return vsf::chain::VicLayout{vsf::chain::x64sc_vic.registers, vsf::chain::x64sc_v11_short_colour_ram};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool has_module_chain(SnapshotFile& snapshot) {
+  return bytes_equal(snapshot, 0, vsf::chain::header_magic);
+}
+
+bool locate_chain_modules(SnapshotFile& snapshot, SnapshotLocations* locations, std::string* error) {
+  const Name machine = read_name(snapshot, vsf::chain::machine_name_at);
+  const bool x64 = name_is(machine, vsf::chain::machine_x64);
+  const bool x64sc = name_is(machine, vsf::chain::machine_x64sc);
+  if (!x64 && !x64sc) {
+    *error = "Unsupported machine '" + printable_name(machine) + "'" + in_vsf_file(snapshot);
+    return false;
+  }
+
+  const FileOffset first_module = bytes_equal(snapshot, vsf::chain::version_magic_at, vsf::chain::version_magic)
+                                      ? vsf::chain::first_module_with_version
+                                      : vsf::chain::first_module_without_version;
+  const FoundModules found = walk_modules(snapshot, first_module);
+  const std::pair<const std::optional<ModuleHeader>*, std::string_view> needed[] = {
+      {&found.ram, vsf::chain::ram_module},
+      {&found.cia2, vsf::chain::cia2_module},
+      {&found.vic, vsf::chain::vic_module},
+  };
+  for (const auto& [module, name] : needed) {
+    if (!*module) {
+      *error = "Missing module '" + std::string(name) + "'" + in_vsf_file(snapshot);
+      return false;
+    }
+  }
+
+  const ModuleHeader& vic = *found.vic;
+  const auto layout = vic_layout(vic, x64sc || name_is(vic.name, vsf::chain::vic_sc_module));
+  if (!layout) {
+    *error = "Unknown VIC-II module version " + std::to_string(vic.major) + "." + std::to_string(vic.minor) +
+             in_vsf_file(snapshot);
+    return false;
+  }
+
+  locations->ram = found.ram->start + vsf::chain::ram_in_module;
+  locations->cia_port_a = found.cia2->start + vsf::chain::cia_port_a_in_module;
+  locations->cia_ddr_a = found.cia2->start + vsf::chain::cia_ddr_a_in_module;
+  locations->vic_d018 = vic.start + layout->registers + vsf::d018_register;
+  locations->colour_ram = vic.start + layout->colour_ram;
+  return true;
+}
+
+}  // namespace snapgrab

@@ -1,0 +1,63 @@
+// snapshot_file.h: reading a VICE snapshot. The file itself, every read of it
+// bounds-checked, and where in it the saved machine state lies.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace snapgrab {
+
+// A position in the snapshot. 64 bits wide, so that a tag distance or a module
+// length of up to 2^32 - 1 added to it can never overflow.
+using FileOffset = std::int64_t;
+
+// What every byte outside the file reads as.
+inline constexpr std::uint8_t missing_byte = 255;
+
+class SnapshotFile {
+ public:
+  // Opens `path` for binary reading and takes its size; false if it cannot be opened.
+  bool open(const std::string& path);
+  // Takes over a stream opened elsewhere (an in-memory one, say); `name` stands for its path.
+  bool adopt(std::FILE* stream, const std::string& name);
+  void close() { stream_.reset(); }
+
+  const std::string& path() const { return path_; }
+  FileOffset size() const { return size_; }
+
+  // Fills `out` with the bytes from `offset` on. Bytes outside the file, and bytes
+  // whose read fails, read as 255: no caller can step outside the data.
+  void read_at(FileOffset offset, std::span<std::uint8_t> out);
+  std::uint8_t read_byte_at(FileOffset offset);
+
+ private:
+  struct Closer {
+    void operator()(std::FILE* stream) const { std::fclose(stream); }
+  };
+  std::unique_ptr<std::FILE, Closer> stream_;
+  std::string path_;
+  FileOffset size_ = 0;
+};
+
+// Where the picture's sources lie in the snapshot, as file offsets.
+struct SnapshotLocations {
+  FileOffset cia_port_a = 0;  // the saved CIA 2 port A data latch
+  FileOffset vic_d018 = 0;    // the saved VIC-II $D018; its neighbours lie beside it
+  FileOffset colour_ram = 0;  // the first of the 1000 saved colour RAM bytes
+  FileOffset ram = 0;         // C64 address 0 of the saved 64 KB RAM image
+  // The saved CIA 2 port A data direction; known only when the module chain was read.
+  std::optional<FileOffset> cia_ddr_a;
+};
+
+// True when the file begins with the four bytes "VICE".
+bool check_signature(SnapshotFile& snapshot);
+
+// Finds the saved VIC-II, CIA 2 and RAM state. On a snapshot that cannot yield a
+// picture, returns false with the one-line refusal (no newline) in `error`.
+bool locate_modules(SnapshotFile& snapshot, SnapshotLocations* locations, std::string* error);
+
+}  // namespace snapgrab

@@ -1,0 +1,157 @@
+// Snapshots with the full header: the module walk, the VIC-II layouts and the refusals.
+#include <gtest/gtest.h>
+
+#include "snapshot/snapshot_file.h"
+#include "support/snapshot_builder.h"
+
+namespace snapgrab {
+namespace {
+
+using test::Bytes;
+using test::ChainSnapshot;
+using test::Registers;
+
+struct Located {
+  bool ok = false;
+  SnapshotLocations locations;
+  std::string error;
+};
+
+Located locate(const Bytes& bytes) {
+  SnapshotFile snapshot;
+  EXPECT_TRUE(test::open_in_memory(snapshot, bytes));
+  Located result;
+  result.ok = locate_modules(snapshot, &result.locations, &result.error);
+  return result;
+}
+
+TEST(ModuleChain, FindsTheModulesWithAndWithoutTheVersionBlock) {
+  for (bool version_block : {true, false}) {
+    ChainSnapshot chain("C64", version_block);
+    chain.module("MAINCPU", 1, 2, Bytes(71, 0));
+    chain.ram_module(Bytes(65536, 0));
+    const std::size_t ram_at = chain.last_module_at();
+    chain.module("C64MEMHACKS", 0, 0, Bytes(1, 0)).module("CIA1", 2, 3, Bytes(52, 0)).cia2_module(0x02, 0x3f);
+    const std::size_t cia2_at = chain.last_module_at();
+    chain.x64_vic_module(Registers{}, Bytes(1000, 0));
+    const std::size_t vic_at = chain.last_module_at();
+    chain.module("GLUE", 1, 0, Bytes(3, 0));
+
+    const Located found = locate(chain.bytes());
+    ASSERT_TRUE(found.ok) << found.error;
+    EXPECT_EQ(ram_at, version_block ? 58u + 93u : 37u + 93u);
+    EXPECT_EQ(found.locations.ram, static_cast<FileOffset>(ram_at + 26));
+    EXPECT_EQ(found.locations.cia_port_a, static_cast<FileOffset>(cia2_at + 22));
+    EXPECT_EQ(found.locations.cia_ddr_a, static_cast<FileOffset>(cia2_at + 24));
+    EXPECT_EQ(found.locations.vic_d018, static_cast<FileOffset>(vic_at + 1141 + 0x18));
+    EXPECT_EQ(found.locations.colour_ram, static_cast<FileOffset>(vic_at + 65));
+  }
+}
+
+struct LayoutCase {
+  const char* name;
+  std::string machine;
+  std::string module_name;
+  std::uint8_t minor;
+  std::size_t length;         // x64sc layout only
+  std::size_t colour_ram_at;  // where the builder puts it, and where it must be found
+  bool x64sc;
+};
+
+TEST(ModuleChain, EachVicLayoutAndVersion) {
+  const LayoutCase cases[] = {
+      {"x64 1.0", "C64", "VIC-II", 0, 0, 65, false},
+      {"x64 1.3", "C64", "VIC-II", 3, 0, 65, false},
+      {"x64sc 1.1 short", "C64SC", "VIC-II", 1, 2073, 779, true},
+      {"x64sc 1.1 long", "C64SC", "VIC-II", 1, 2077, 783, true},
+      {"x64sc 1.2", "C64SC", "VIC-II", 2, 2077, 783, true},
+      {"x64sc 1.4", "C64SC", "VIC-II", 4, 2077, 783, true},
+      {"VIC-IISC on a C64 machine", "C64", "VIC-IISC", 3, 2077, 783, true},
+  };
+  for (const auto& c : cases) {
+    ChainSnapshot chain(c.machine);
+    chain.ram_module(Bytes(65536, 0)).cia2_module(0x03, 0x3f);
+    const Bytes colour = test::pattern(1000, 9);
+    if (c.x64sc) chain.x64sc_vic_module(Registers{}, colour, c.minor, c.module_name, c.colour_ram_at, c.length);
+    else chain.x64_vic_module(Registers{}, colour, c.minor);
+    const std::size_t vic_at = chain.last_module_at();
+    const Located found = locate(chain.bytes());
+    ASSERT_TRUE(found.ok) << c.name << ": " << found.error;
+    EXPECT_EQ(found.locations.colour_ram, static_cast<FileOffset>(vic_at + c.colour_ram_at)) << c.name;
+    EXPECT_EQ(found.locations.vic_d018, static_cast<FileOffset>(vic_at + (c.x64sc ? 23 : 1141) + 0x18)) << c.name;
+  }
+}
+
+struct RefusalCase {
+  const char* name;
+  Bytes bytes;
+  std::string error;
+};
+
+Bytes with_vic(const std::string& machine, std::uint8_t major, std::uint8_t minor, std::size_t length = 2077) {
+  Bytes body(length - 22, 0);
+  return ChainSnapshot(machine).ram_module(Bytes(65536, 0)).cia2_module(3, 0x3f).module("VIC-II", major, minor, body).bytes();
+}
+
+TEST(ModuleChain, Refusals) {
+  const Bytes ram(65536, 0);
+  const std::string in_file = " in VICE VSF file 'memory'!";
+  const RefusalCase cases[] = {
+      {"another machine", ChainSnapshot("C128").bytes(), "Unsupported machine 'C128'" + in_file},
+      {"a name with control and high bytes", ChainSnapshot("C64\x1b[2J\n\xff").bytes(),
+       "Unsupported machine 'C64\\x1b[2J\\x0a\\xff'" + in_file},
+      {"a sixteen-letter name", ChainSnapshot("ABCDEFGHIJKLMNOP").bytes(), "Unsupported machine 'ABCDEFGHIJKLMNOP'" + in_file},
+      {"no modules", ChainSnapshot("C64").bytes(), "Missing module 'C64MEM'" + in_file},
+      {"C64MEMHACKS is not C64MEM",
+       ChainSnapshot("C64").module("C64MEMHACKS", 0, 0, {}).cia2_module(3, 0x3f).x64_vic_module({}, {}).bytes(),
+       "Missing module 'C64MEM'" + in_file},
+      {"no CIA2", ChainSnapshot("C64").ram_module(ram).x64_vic_module({}, {}).bytes(), "Missing module 'CIA2'" + in_file},
+      {"no VIC-II", ChainSnapshot("C64").ram_module(ram).cia2_module(3, 0x3f).bytes(),
+       "Missing module 'VIC-II'" + in_file},
+      {"a length below 22 ends the walk",
+       ChainSnapshot("C64").ram_module(ram).module("SID", 1, 5, Bytes(30, 0), 21).cia2_module(3, 0x3f).x64_vic_module({}, {}).bytes(),
+       "Missing module 'CIA2'" + in_file},
+      {"a length of 0 ends the walk",
+       ChainSnapshot("C64").module("SID", 1, 5, Bytes(30, 0), 0).ram_module(ram).bytes(),
+       "Missing module 'C64MEM'" + in_file},
+      {"a length of 2^32 - 1 ends the walk",
+       ChainSnapshot("C64").module("SID", 1, 5, Bytes(30, 0), 0xffffffff).ram_module(ram).bytes(),
+       "Missing module 'C64MEM'" + in_file},
+      {"a length past the end ends the walk",
+       ChainSnapshot("C64").ram_module(ram).module("SID", 1, 5, Bytes(30, 0), 0x80000000).cia2_module(3, 0x3f).x64_vic_module({}, {}).bytes(),
+       "Missing module 'CIA2'" + in_file},
+      {"x64 VIC-II 1.4", with_vic("C64", 1, 4), "Unknown VIC-II module version 1.4" + in_file},
+      {"x64 VIC-II 2.0", with_vic("C64", 2, 0), "Unknown VIC-II module version 2.0" + in_file},
+      {"x64sc VIC-II 1.0", with_vic("C64SC", 1, 0), "Unknown VIC-II module version 1.0" + in_file},
+      {"x64sc VIC-II 1.5", with_vic("C64SC", 1, 5), "Unknown VIC-II module version 1.5" + in_file},
+      {"x64sc VIC-II 1.1 of another length", with_vic("C64SC", 1, 1, 2075), "Unknown VIC-II module version 1.1" + in_file},
+  };
+  for (const auto& c : cases) {
+    const Located found = locate(c.bytes);
+    EXPECT_FALSE(found.ok) << c.name;
+    EXPECT_EQ(found.error, c.error) << c.name;
+  }
+}
+
+TEST(ModuleChain, TheFirstOfARepeatedModuleCounts) {
+  ChainSnapshot chain("C64");
+  chain.ram_module(Bytes(65536, 0)).cia2_module(0x02, 0x3f);
+  const std::size_t first_cia2 = chain.last_module_at();
+  chain.cia2_module(0x01, 0x3f).x64_vic_module({}, {});
+  const Located found = locate(chain.bytes());
+  ASSERT_TRUE(found.ok) << found.error;
+  EXPECT_EQ(found.locations.cia_port_a, static_cast<FileOffset>(first_cia2 + 22));
+}
+
+TEST(ModuleChain, AModuleCutShortStillLocatesWhatItPromises) {
+  ChainSnapshot chain("C64");
+  chain.ram_module(Bytes(65536, 0)).cia2_module(0x02, 0x3f).x64_vic_module({}, {});
+  Bytes bytes = chain.bytes();
+  bytes.resize(chain.last_module_at() + 100);  // cut inside the VIC-II module, before its registers
+  const Located found = locate(bytes);
+  ASSERT_TRUE(found.ok) << found.error;
+  EXPECT_EQ(found.locations.vic_d018, static_cast<FileOffset>(chain.last_module_at() + 1141 + 0x18));
+}
+
+}  // namespace
+}  // namespace snapgrab

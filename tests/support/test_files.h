@@ -1,0 +1,48 @@
+// test_files.h: temporary folders, whole-file reads and runs of the built binary.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "snapshot/snapshot_file.h"
+
+namespace snapgrab::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A fresh folder, removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+Bytes read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const Bytes& bytes);
+std::filesystem::path test_data(const std::string& name);
+
+// The names of the files in `dir`, sorted.
+std::vector<std::string> files_in(const std::filesystem::path& dir);
+
+struct RunResult {
+  int status = -1;  // the exit status as a shell sees it
+  std::string output;
+};
+
+// Runs the built snapgrab with `arguments` (the invocation name not included),
+// in `dir`, with no shell in between.
+RunResult run_snapgrab_binary(const std::vector<std::string>& arguments, const std::filesystem::path& dir);
+
+// A SnapshotFile over bytes in memory.
+bool open_in_memory(SnapshotFile& snapshot, const Bytes& bytes);
+
+}  // namespace snapgrab::test
