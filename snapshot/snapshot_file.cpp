@@ -20,16 +20,19 @@ bool SnapshotFile::adopt(std::FILE* stream, const std::string& name) {
 }
 
 void SnapshotFile::read_at(FileOffset offset, std::span<std::uint8_t> out) {
-  std::fill(out.begin(), out.end(), missing_byte);
   const FileOffset count = static_cast<FileOffset>(out.size());
   const FileOffset first = std::clamp<FileOffset>(offset, 0, size_);
-  const FileOffset last = std::clamp<FileOffset>(offset + count, 0, size_);
-  if (!stream_ || first >= last) return;
-  if (fseeko(stream_.get(), first, SEEK_SET) != 0) return;
-  auto inside = out.subspan(static_cast<std::size_t>(first - offset), static_cast<std::size_t>(last - first));
-  const std::size_t got = std::fread(inside.data(), 1, inside.size(), stream_.get());
-  // A short read leaves the rest as 255; clear the error so later reads try afresh.
-  if (got < inside.size()) std::clearerr(stream_.get());
+  const FileOffset last = std::clamp<FileOffset>(offset + count, first, size_);
+  // The part inside the file is read; everything around it, and whatever the read misses, is 255.
+  const auto before = static_cast<std::size_t>(std::clamp<FileOffset>(first - offset, 0, count));
+  std::size_t got = 0;
+  if (stream_ && last > first && fseeko(stream_.get(), first, SEEK_SET) == 0) {
+    got = std::fread(out.data() + before, 1, static_cast<std::size_t>(last - first), stream_.get());
+    // Clear a read error so that later reads try afresh.
+    if (got < static_cast<std::size_t>(last - first)) std::clearerr(stream_.get());
+  }
+  std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(before), missing_byte);
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(before + got), out.end(), missing_byte);
 }
 
 std::uint8_t SnapshotFile::read_byte_at(FileOffset offset) {
