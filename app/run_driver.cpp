@@ -7,10 +7,9 @@
 
 #include "app/messages.h"
 #include "app/output_names.h"
+#include "app/picture_source.h"
 #include "output/output_set.h"
 #include "output/write_phase.h"
-#include "snapshot/display_state.h"
-#include "snapshot/snapshot_file.h"
 
 namespace snapgrab {
 namespace {
@@ -35,17 +34,13 @@ int run_snapgrab(std::span<const char* const> arguments) {
   const std::string snapshot_path = arguments[1];
   const OutputNames names = output_names(snapshot_path);
 
-  // Declared before the snapshot so that it is destroyed after it: on every path
-  // the streams close in the order they were opened.
+  // Declared before the source so that it is destroyed after it: on every path
+  // the streams close in the order they were opened, the snapshot first.
   OutputSet outputs;
-  SnapshotFile snapshot;
-  if (!snapshot.open(snapshot_path)) return fail(cannot_open_snapshot_message(snapshot_path));
-  if (!check_signature(snapshot)) return fail(not_a_snapshot_message(snapshot_path));
-
-  SnapshotLocations locations;
+  PictureSource source;
   std::string refusal;
-  if (!locate_modules(snapshot, &locations, &refusal)) return fail(refusal + "\n");
-  const DisplayState state = decode_display_state(snapshot, locations);
+  if (!open_picture_source(snapshot_path, &source, &refusal)) return fail(refusal);
+  const DisplayState& state = source.state;
 
   for (OutputKind kind : all_output_kinds) {
     if (kind == OutputKind::Attrib && state.mode != PictureMode::MultiColor) continue;
@@ -53,8 +48,8 @@ int run_snapgrab(std::span<const char* const> arguments) {
   }
   print(report_text(state, names));
 
-  write_picture(snapshot, locations, state, outputs);
-  snapshot.close();
+  write_picture(source.snapshot, source.locations, state, outputs);
+  source.snapshot.close();
   if (const auto failed = outputs.close_all()) return fail(cannot_write_message(*failed, name_of(names, *failed)));
   return exit_success;
 }

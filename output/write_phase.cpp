@@ -3,6 +3,7 @@
 #include "output/write_phase.h"
 
 #include "output/picture_dumps.h"
+#include "snapshot/picture_bytes.h"
 #include "output/viewer_image.h"
 
 namespace snapgrab {

@@ -1,0 +1,25 @@
+// picture_source.cpp: everything here only reads, so a refusal leaves every file as it was.
+#include "app/picture_source.h"
+
+#include "app/messages.h"
+
+namespace snapgrab {
+
+bool open_picture_source(const std::string& path, PictureSource* source, std::string* refusal) {
+  if (!source->snapshot.open(path)) {
+    *refusal = cannot_open_snapshot_message(path);
+    return false;
+  }
+  if (!check_signature(source->snapshot)) {
+    *refusal = not_a_snapshot_message(path);
+    return false;
+  }
+  if (!locate_modules(source->snapshot, &source->locations, refusal)) {
+    *refusal += "\n";
+    return false;
+  }
+  source->state = decode_display_state(source->snapshot, source->locations);
+  return true;
+}
+
+}  // namespace snapgrab

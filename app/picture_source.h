@@ -1,0 +1,22 @@
+// picture_source.h: opening a snapshot and judging it, the same for every
+// command: the snapshot, where its state lies and what picture it holds.
+#pragma once
+
+#include <string>
+
+#include "snapshot/display_state.h"
+#include "snapshot/snapshot_file.h"
+
+namespace snapgrab {
+
+struct PictureSource {
+  SnapshotFile snapshot;
+  SnapshotLocations locations;
+  DisplayState state;
+};
+
+// Opens `path` and decodes its picture. False, with the message line (newline
+// included) in `refusal`, when the file cannot be opened or yields no picture.
+bool open_picture_source(const std::string& path, PictureSource* source, std::string* refusal);
+
+}  // namespace snapgrab
