@@ -1,6 +1,7 @@
 // test_files.cpp: helpers that let each test state only what it is about.
 #include "support/test_files.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,32 +46,34 @@ std::vector<std::string> files_in(const std::filesystem::path& dir) {
   return names;
 }
 
-RunResult run_snapgrab_binary(const std::vector<std::string>& arguments, const std::filesystem::path& dir) {
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) throw std::runtime_error("pipe failed");
+RunResult run_binary(const std::string& binary, const std::vector<std::string>& arguments,
+                     const std::filesystem::path& dir) {
+  // Both streams go to files, so that neither can fill a pipe and stall the child.
+  const TempDir capture;
+  const std::string output_path = capture / "stdout";
+  const std::string errors_path = capture / "stderr";
   const pid_t child = fork();
   if (child == 0) {
-    dup2(pipe_ends[1], STDOUT_FILENO);
-    close(pipe_ends[0]);
-    close(pipe_ends[1]);
+    const int output = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int errors = open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (output < 0 || errors < 0 || dup2(output, STDOUT_FILENO) < 0 || dup2(errors, STDERR_FILENO) < 0) _exit(126);
     if (chdir(dir.c_str()) != 0) _exit(127);
+    std::vector<std::string> copies = {std::filesystem::path(binary).filename()};
+    copies.insert(copies.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    std::string name = "snapgrab";
-    argv.push_back(name.data());
-    std::vector<std::string> copies = arguments;
     for (std::string& argument : copies) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    execv(SNAPGRAB_BINARY, argv.data());
+    execv(binary.c_str(), argv.data());
     _exit(127);
   }
-  close(pipe_ends[1]);
-  RunResult result;
-  char buffer[4096];
-  for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer, static_cast<std::size_t>(got));
-  close(pipe_ends[0]);
   int status = 0;
   waitpid(child, &status, 0);
+  RunResult result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  const Bytes output = read_file(output_path);
+  const Bytes errors = read_file(errors_path);
+  result.output.assign(output.begin(), output.end());
+  result.errors.assign(errors.begin(), errors.end());
   return result;
 }
 

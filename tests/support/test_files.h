@@ -34,13 +34,19 @@ std::filesystem::path test_data(const std::string& name);
 std::vector<std::string> files_in(const std::filesystem::path& dir);
 
 struct RunResult {
-  int status = -1;  // the exit status as a shell sees it
-  std::string output;
+  int status = -1;     // the exit status as a shell sees it
+  std::string output;  // standard output
+  std::string errors;  // standard error
 };
 
-// Runs the built snapgrab with `arguments` (the invocation name not included),
-// in `dir`, with no shell in between.
-RunResult run_snapgrab_binary(const std::vector<std::string>& arguments, const std::filesystem::path& dir);
+// Runs `binary` with `arguments` (the invocation name not included), in `dir`,
+// with no shell in between.
+RunResult run_binary(const std::string& binary, const std::vector<std::string>& arguments,
+                     const std::filesystem::path& dir);
+
+inline RunResult run_snapgrab_binary(const std::vector<std::string>& arguments, const std::filesystem::path& dir) {
+  return run_binary(SNAPGRAB_BINARY, arguments, dir);
+}
 
 // A SnapshotFile over bytes in memory.
 bool open_in_memory(SnapshotFile& snapshot, const Bytes& bytes);

@@ -1,0 +1,36 @@
+// replacing_file.h: an output written under a temporary name beside its final
+// one and renamed into place only when complete, so that a failure never leaves
+// half a file or destroys an older one.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace snapgrab {
+
+class ReplacingFile {
+ public:
+  ReplacingFile() = default;
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+  // Removes the temporary file unless it was committed.
+  ~ReplacingFile();
+
+  // Creates the temporary file for `final_name`; false with the reason in `error`.
+  bool open(const std::string& final_name, std::string* error);
+  std::FILE* stream() { return stream_.get(); }
+  // Closes the temporary file and renames it to the final name; false with the
+  // reason in `error` if any byte did not reach the disk.
+  bool commit(std::string* error);
+
+ private:
+  struct Closer {
+    void operator()(std::FILE* stream) const { std::fclose(stream); }
+  };
+  std::unique_ptr<std::FILE, Closer> stream_;
+  std::string final_name_;
+  std::string temporary_name_;
+};
+
+}  // namespace snapgrab

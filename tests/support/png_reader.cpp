@@ -1,0 +1,22 @@
+// png_reader.cpp: libpng's simplified API, which converts any format to RGB.
+#include "support/png_reader.h"
+
+#include <png.h>
+
+namespace snapgrab::test {
+
+bool read_png(const std::filesystem::path& path, RgbImage* image) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+  png.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr)) return false;
+  image->width = static_cast<int>(png.width);
+  image->height = static_cast<int>(png.height);
+  image->pixels.clear();
+  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) image->pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
+  return true;
+}
+
+}  // namespace snapgrab::test

@@ -1,0 +1,21 @@
+// png_reader.h: any PNG as RGB pixels, for comparing what a person would see.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "output/palette.h"
+
+namespace snapgrab::test {
+
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgb> pixels;
+  Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// False if the file is not a readable PNG.
+bool read_png(const std::filesystem::path& path, RgbImage* image);
+
+}  // namespace snapgrab::test
