@@ -14,9 +14,7 @@ std::string hex(unsigned value, int digits) {
   return text;
 }
 
-std::string quoted(const std::string& name) {
-  return "'" + name + "'";
-}
+std::string quoted(const std::string& name) { return "'" + name + "'"; }
 
 const char* output_label(OutputKind kind) {
   switch (kind) {
@@ -43,8 +41,8 @@ std::string report_text(const DisplayState& state, const OutputNames& names) {
   const std::string mode = mode_name(state.mode);
   std::string report = separator;
   report += "Using " + mode + " Bitmap in Bank " + hex(state.bank_base, 4) + " (" + hex(state.cia_byte, 2) + ").\n";
-  report += "BitMap at " + hex(state.bitmap_address, 4) + "\t\twritten as " + quoted(names.bitmap) +
-            " without header.\n";
+  report +=
+      "BitMap at " + hex(state.bitmap_address, 4) + "\t\twritten as " + quoted(names.bitmap) + " without header.\n";
   report += "ColMap at " + hex(state.screen_address, 4) + " (" + hex(state.d018, 2) + ")\twritten as " +
             quoted(names.colmap) + " without header.\n";
   if (state.mode == PictureMode::MultiColor) {
@@ -58,9 +56,7 @@ std::string cannot_open_snapshot_message(const std::string& path) {
   return "Cant't open snapshot file " + quoted(path) + "!\n";
 }
 
-std::string not_a_snapshot_message(const std::string& path) {
-  return "Not a VICE VSF file " + quoted(path) + "!\n";
-}
+std::string not_a_snapshot_message(const std::string& path) { return "Not a VICE VSF file " + quoted(path) + "!\n"; }
 
 std::string cannot_write_message(OutputKind kind, const std::string& name) {
   return std::string("Cant't write ") + output_label(kind) + " file " + quoted(name) + "!\n";

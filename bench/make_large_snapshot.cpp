@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
   const Bytes small(std::istreambuf_iterator<char>(in), {});
   // Walk to the end of C64MEM; it follows the CPU module in every x64 and x64sc snapshot.
   std::size_t at = first_module_at;
-  while (at + 22 <= small.size() && std::string(small.begin() + static_cast<long>(at), small.begin() + static_cast<long>(at) + 6) != "C64MEM") {
+  while (at + 22 <= small.size() &&
+         std::string(small.begin() + static_cast<long>(at), small.begin() + static_cast<long>(at) + 6) != "C64MEM") {
     at += length_at(small, at);
   }
   if (at + 22 > small.size()) {

@@ -33,8 +33,8 @@ class OutputStream {
 
 // The four outputs, in the order they are opened.
 enum class OutputKind { Bitmap, Colmap, Prg, Attrib };
-inline constexpr std::array<OutputKind, 4> all_output_kinds = {OutputKind::Bitmap, OutputKind::Colmap,
-                                                               OutputKind::Prg, OutputKind::Attrib};
+inline constexpr std::array<OutputKind, 4> all_output_kinds = {OutputKind::Bitmap, OutputKind::Colmap, OutputKind::Prg,
+                                                               OutputKind::Attrib};
 
 struct OutputSet {
   std::array<OutputStream, all_output_kinds.size()> streams;  // indexed by OutputKind; attrib in multicolour only

@@ -5,8 +5,7 @@
 
 namespace snapgrab {
 
-void copy_block(SnapshotFile& snapshot, FileOffset start, std::size_t count, OutputStream& dump,
-                OutputStream& viewer) {
+void copy_block(SnapshotFile& snapshot, FileOffset start, std::size_t count, OutputStream& dump, OutputStream& viewer) {
   std::vector<std::uint8_t> block(count);
   snapshot.read_at(start, block);
   dump.write(block);

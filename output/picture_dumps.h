@@ -12,7 +12,6 @@ namespace snapgrab {
 
 // Appends `count` bytes from `start` to the dump and then to the viewer image;
 // bytes the snapshot lacks are written as 255 like any other.
-void copy_block(SnapshotFile& snapshot, FileOffset start, std::size_t count, OutputStream& dump,
-                OutputStream& viewer);
+void copy_block(SnapshotFile& snapshot, FileOffset start, std::size_t count, OutputStream& dump, OutputStream& viewer);
 
 }  // namespace snapgrab

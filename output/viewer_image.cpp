@@ -16,39 +16,39 @@ constexpr std::size_t basic_head_size = 22;
 template <std::size_t RoutineSize>
 constexpr std::array<std::uint8_t, basic_head_size + RoutineSize> with_basic_head(
     std::string_view word, const std::array<std::uint8_t, RoutineSize>& routine) {
-  std::array<std::uint8_t, basic_head_size + RoutineSize> stub = {0x01, 0x08, 0x13, 0x08, 0x00, 0x00, 0x9e,
-                                                                  '2',  '0',  '6',  '9',  ' '};
+  std::array<std::uint8_t, basic_head_size + RoutineSize> stub = {0x01, 0x08, 0x13, 0x08, 0x00, 0x00,
+                                                                  0x9e, '2',  '0',  '6',  '9',  ' '};
   for (std::size_t i = 0; i < 7; ++i) stub[12 + i] = static_cast<std::uint8_t>(word[i]);
   // Offsets 19 to 21 stay zero: end of the line, end of the program.
   for (std::size_t i = 0; i < RoutineSize; ++i) stub[basic_head_size + i] = routine[i];
   return stub;
 }
 
-constexpr auto hires_stub = with_basic_head("QUARVEL", std::array<std::uint8_t, 23>{
-    0xa9, 0x00, 0x8d, 0x20, 0xd0,  // border black
-    0xa9, 0xff, 0x8d, 0x00, 0xdd,  // video bank 0
-    0xa9, 0x3b, 0x8d, 0x11, 0xd0,  // bitmap mode, display on
-    0xa9, 0x38, 0x8d, 0x18, 0xd0,  // screen matrix at $0c00, bitmap at $2000
-    0x4c, 0x29, 0x08,              // JMP to itself
-});
+constexpr auto hires_stub =
+    with_basic_head("QUARVEL", std::array<std::uint8_t, 23>{
+                                   0xa9, 0x00, 0x8d, 0x20, 0xd0,  // border black
+                                   0xa9, 0xff, 0x8d, 0x00, 0xdd,  // video bank 0
+                                   0xa9, 0x3b, 0x8d, 0x11, 0xd0,  // bitmap mode, display on
+                                   0xa9, 0x38, 0x8d, 0x18, 0xd0,  // screen matrix at $0c00, bitmap at $2000
+                                   0x4c, 0x29, 0x08,              // JMP to itself
+                               });
 
 constexpr std::size_t mc_border_at = 23;
 constexpr std::size_t mc_background_at = 28;
-constexpr auto multicolour_stub = with_basic_head("MORDINK", std::array<std::uint8_t, 61>{
-    0xa9, 0x00, 0x8d, 0x20, 0xd0,  // border: the saved $D020 goes into the LDA
-    0xa9, 0x00, 0x8d, 0x21, 0xd0,  // background: the saved $D021 goes into the LDA
-    0xa9, 0xff, 0x8d, 0x00, 0xdd,  // video bank 0
-    0xa9, 0x3b, 0x8d, 0x11, 0xd0,  // bitmap mode, display on
-    0xa9, 0x38, 0x8d, 0x18, 0xd0,  // screen matrix at $0c00, bitmap at $2000
-    0xa9, 0x18, 0x8d, 0x16, 0xd0,  // multicolour mode
-    0xa2, 0x00,                    // copy $1000-$13ff to colour RAM $d800-$dbff
-    0xbd, 0x00, 0x10, 0x9d, 0x00, 0xd8,
-    0xbd, 0x00, 0x11, 0x9d, 0x00, 0xd9,
-    0xbd, 0x00, 0x12, 0x9d, 0x00, 0xda,
-    0xbd, 0x00, 0x13, 0x9d, 0x00, 0xdb,
-    0xe8, 0xd0, 0xe5,              // INX, BNE back to the copy
-    0xf0, 0xfe,                    // BEQ to itself
-});
+constexpr auto multicolour_stub = with_basic_head(
+    "MORDINK",
+    std::array<std::uint8_t, 61>{
+        0xa9, 0x00, 0x8d, 0x20, 0xd0,  // border: the saved $D020 goes into the LDA
+        0xa9, 0x00, 0x8d, 0x21, 0xd0,  // background: the saved $D021 goes into the LDA
+        0xa9, 0xff, 0x8d, 0x00, 0xdd,  // video bank 0
+        0xa9, 0x3b, 0x8d, 0x11, 0xd0,  // bitmap mode, display on
+        0xa9, 0x38, 0x8d, 0x18, 0xd0,  // screen matrix at $0c00, bitmap at $2000
+        0xa9, 0x18, 0x8d, 0x16, 0xd0,  // multicolour mode
+        0xa2, 0x00,                    // copy $1000-$13ff to colour RAM $d800-$dbff
+        0xbd, 0x00, 0x10, 0x9d, 0x00, 0xd8, 0xbd, 0x00, 0x11, 0x9d, 0x00, 0xd9, 0xbd, 0x00,
+        0x12, 0x9d, 0x00, 0xda, 0xbd, 0x00, 0x13, 0x9d, 0x00, 0xdb, 0xe8, 0xd0, 0xe5,  // INX, BNE back to the copy
+        0xf0, 0xfe,                                                                    // BEQ to itself
+    });
 static_assert(hires_stub.size() == 45 && multicolour_stub.size() == 83);
 
 }  // namespace

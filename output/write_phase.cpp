@@ -3,8 +3,8 @@
 #include "output/write_phase.h"
 
 #include "output/picture_dumps.h"
-#include "snapshot/picture_bytes.h"
 #include "output/viewer_image.h"
+#include "snapshot/picture_bytes.h"
 
 namespace snapgrab {
 
@@ -13,8 +13,7 @@ void write_picture(SnapshotFile& snapshot, const SnapshotLocations& locations, c
   OutputStream& viewer = outputs[OutputKind::Prg];
   write_viewer_head(viewer, state.mode, state.border, state.background);
 
-  copy_block(snapshot, screen_matrix_offset(locations, state), screen_matrix_size, outputs[OutputKind::Colmap],
-             viewer);
+  copy_block(snapshot, screen_matrix_offset(locations, state), screen_matrix_size, outputs[OutputKind::Colmap], viewer);
   viewer.write_zeros(viewer_colour_ram_at - (viewer_screen_matrix_at + screen_matrix_size));
 
   std::size_t colour_area_used = 0;

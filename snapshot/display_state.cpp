@@ -13,9 +13,7 @@ std::uint8_t port_as_seen(std::uint8_t latch, std::uint8_t direction) {
 
 }  // namespace
 
-const char* mode_name(PictureMode mode) {
-  return mode == PictureMode::MultiColor ? "MC" : "Hires";
-}
+const char* mode_name(PictureMode mode) { return mode == PictureMode::MultiColor ? "MC" : "Hires"; }
 
 DisplayState decode_display_state(SnapshotFile& snapshot, const SnapshotLocations& locations) {
   DisplayState state;

@@ -91,7 +91,8 @@ FoundModules walk_modules(SnapshotFile& snapshot, FileOffset start) {
     if (header.length < vsf::chain::module_header_size) break;
     if (!found.ram && name_is(header.name, vsf::chain::ram_module)) found.ram = header;
     if (!found.cia2 && name_is(header.name, vsf::chain::cia2_module)) found.cia2 = header;
-    if (!found.vic && (name_is(header.name, vsf::chain::vic_module) || name_is(header.name, vsf::chain::vic_sc_module))) {
+    if (!found.vic &&
+        (name_is(header.name, vsf::chain::vic_module) || name_is(header.name, vsf::chain::vic_sc_module))) {
       found.vic = header;
     }
     at += header.length;
@@ -116,9 +117,7 @@ std::optional<vsf::chain::VicLayout> vic_layout(const ModuleHeader& vic, bool x6
 
 }  // namespace
 
-bool has_module_chain(SnapshotFile& snapshot) {
-  return bytes_equal(snapshot, 0, vsf::chain::header_magic);
-}
+bool has_module_chain(SnapshotFile& snapshot) { return bytes_equal(snapshot, 0, vsf::chain::header_magic); }
 
 bool locate_chain_modules(SnapshotFile& snapshot, SnapshotLocations* locations, std::string* error) {
   const Name machine = read_name(snapshot, vsf::chain::machine_name_at);

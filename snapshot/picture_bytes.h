@@ -25,7 +25,6 @@ struct PictureBytes {
   std::array<std::uint8_t, colour_ram_size> colour;
 };
 
-PictureBytes read_picture_bytes(SnapshotFile& snapshot, const SnapshotLocations& locations,
-                                const DisplayState& state);
+PictureBytes read_picture_bytes(SnapshotFile& snapshot, const SnapshotLocations& locations, const DisplayState& state);
 
 }  // namespace snapgrab

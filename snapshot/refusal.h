@@ -8,8 +8,6 @@
 namespace snapgrab {
 
 // The path is appended as data, never used as a format.
-inline std::string in_vsf_file(const SnapshotFile& snapshot) {
-  return " in VICE VSF file '" + snapshot.path() + "'!";
-}
+inline std::string in_vsf_file(const SnapshotFile& snapshot) { return " in VICE VSF file '" + snapshot.path() + "'!"; }
 
 }  // namespace snapgrab

@@ -5,9 +5,7 @@
 
 namespace snapgrab {
 
-bool SnapshotFile::open(const std::string& path) {
-  return adopt(std::fopen(path.c_str(), "rb"), path);
-}
+bool SnapshotFile::open(const std::string& path) { return adopt(std::fopen(path.c_str(), "rb"), path); }
 
 bool SnapshotFile::adopt(std::FILE* stream, const std::string& name) {
   stream_.reset(stream);

@@ -19,7 +19,7 @@ constexpr std::size_t carry_size = 3;
 constexpr std::uint8_t tag_middle = 'I';
 static_assert(vsf::fixed::vic_tag[1] == tag_middle && vsf::fixed::cia2_tag[1] == tag_middle);
 
-// Sixteen candidates tested at once; the compiler turns this into a few vector compares.
+// Thirty-two candidates tested at once; the compiler turns this into a few vector compares.
 // Two letters make a false candidate rare even in random data, so the branch is cheap.
 constexpr std::size_t lane_count = 32;
 using Lanes = std::uint8_t __attribute__((vector_size(lane_count)));
@@ -37,19 +37,27 @@ using Lanes = std::uint8_t __attribute__((vector_size(lane_count)));
   return any != 0;
 }
 
-bool tag_at(const std::uint8_t* at, std::string_view tag) {
-  return std::memcmp(at, tag.data(), tag.size()) == 0;
-}
+bool tag_at(const std::uint8_t* at, std::string_view tag) { return std::memcmp(at, tag.data(), tag.size()) == 0; }
 
 // Records a tag whose 'I' lies at `middle`, which must have a byte before and two after.
 void check_candidate(const std::uint8_t* middle, FileOffset offset, TagPositions* found) {
   if (*middle != tag_middle) return;
-  if (tag_at(middle - 1, vsf::fixed::vic_tag)) found->vic = offset - 1;
-  else if (tag_at(middle - 1, vsf::fixed::cia2_tag)) found->cia2 = offset - 1;
+  if (tag_at(middle - 1, vsf::fixed::vic_tag))
+    found->vic = offset - 1;
+  else if (tag_at(middle - 1, vsf::fixed::cia2_tag))
+    found->cia2 = offset - 1;
 }
 
+// On x86-64 a second copy of the scan uses AVX2 where the processor has it.
+#if defined(__x86_64__)
+#define SNAPGRAB_WITH_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
+#else
+#define SNAPGRAB_WITH_AVX2_CLONE
+#endif
+
 // Scans bytes [0, length) of a buffer whose first byte lies at file offset `base`.
-__attribute__((target_clones("avx2", "default"))) void scan_buffer(const std::uint8_t* bytes, std::size_t length, FileOffset base, TagPositions* found) {
+SNAPGRAB_WITH_AVX2_CLONE void scan_buffer(const std::uint8_t* bytes, std::size_t length, FileOffset base,
+                                          TagPositions* found) {
   if (length < 4) return;
   const std::size_t last_middle = length - 3;  // the 'I' of a tag ending at the last byte
   std::size_t middle = 1;
@@ -59,7 +67,8 @@ __attribute__((target_clones("avx2", "default"))) void scan_buffer(const std::ui
       check_candidate(bytes + i, base + static_cast<FileOffset>(i), found);
     }
   }
-  for (; middle <= last_middle; ++middle) check_candidate(bytes + middle, base + static_cast<FileOffset>(middle), found);
+  for (; middle <= last_middle; ++middle)
+    check_candidate(bytes + middle, base + static_cast<FileOffset>(middle), found);
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ TEST(DamagedSnapshots, GarbledModuleLengthsNamesAndVersions) {
   for (std::size_t start : module_starts) {
     for (std::uint32_t length : lengths) {
       Bytes garbled = whole;
-      for (int i = 0; i < 4; ++i) garbled[start + 18 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+      for (int i = 0; i < 4; ++i)
+        garbled[start + 18 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
       expect_complete_or_refused(garbled, "module at " + std::to_string(start) + " length " + std::to_string(length));
     }
     Bytes renamed = whole;

@@ -114,7 +114,8 @@ TEST(Export, WithBorderItShowsWhatViceShowed) {
       for (int x = 0; x < ours.width; ++x) {
         const int a = key(ours.at(x, y));
         const int b = key(vice.at(x, y));
-        if (ours_to_vice.emplace(a, b).first->second != b || vice_to_ours.emplace(b, a).first->second != a) ++mismatched;
+        if (ours_to_vice.emplace(a, b).first->second != b || vice_to_ours.emplace(b, a).first->second != a)
+          ++mismatched;
       }
     }
     EXPECT_EQ(mismatched, 0);
@@ -145,7 +146,8 @@ TEST(Export, ScaleAndPaletteOptions) {
   const Palette pepto = builtin("pepto");
   std::ofstream vpl(dir / "reversed.vpl");
   vpl << "# reversed pepto\n";
-  for (std::size_t i = 16; i-- > 0;) vpl << std::hex << int(pepto[i].red) << ' ' << int(pepto[i].green) << ' ' << int(pepto[i].blue) << " 0\n";
+  for (std::size_t i = 16; i-- > 0;)
+    vpl << std::hex << int(pepto[i].red) << ' ' << int(pepto[i].green) << ' ' << int(pepto[i].blue) << " 0\n";
   vpl.close();
   ASSERT_EQ(run_export({"--palette", "reversed.vpl", "pic.vsf"}, dir.path()).status, 0);
   test::RgbImage reversed;
@@ -173,9 +175,16 @@ TEST(Export, HelpVersionAndUsageErrors) {
       {"version", {"--version"}, 0, "snapgrab-export 2.0\n", ""},
       {"no snapshot", {"--border"}, 2, "", "snapgrab-export: no snapshot given\nUsage: snapgrab-export "},
       {"unknown option", {"--frame", "pic.vsf"}, 2, "", "snapgrab-export: unknown option '--frame'\nUsage: "},
-      {"scale out of range", {"--scale", "9", "pic.vsf"}, 2, "", "snapgrab-export: --scale takes a whole number from 1 to 8\n"},
+      {"scale out of range",
+       {"--scale", "9", "pic.vsf"},
+       2,
+       "",
+       "snapgrab-export: --scale takes a whole number from 1 to 8\n"},
       {"scale missing", {"--scale"}, 2, "", "snapgrab-export: --scale takes a whole number from 1 to 8\n"},
-      {"bad palette file", {"--palette", "bad.vpl", "pic.vsf"}, 2, "",
+      {"bad palette file",
+       {"--palette", "bad.vpl", "pic.vsf"},
+       2,
+       "",
        "snapgrab-export: palette file 'bad.vpl' line 1: expected three hex bytes RR GG BB\n"},
   };
   for (const auto& c : cases) {
@@ -206,8 +215,8 @@ TEST(Export, ABatchGoesOnPastAFailedSnapshotAndSpoilsNothing) {
             "[3/3] c.vsf: Hires picture, wrote 'c.vsf.png' and 'c.vsf.art'\n");
   EXPECT_EQ(run.errors, "No VIC-II or CIA 2 module in VICE VSF file 'b.vsf'!\n");
   EXPECT_EQ(test::read_file(dir / "b.vsf.png"), (Bytes{'o', 'l', 'd'}));
-  EXPECT_EQ(test::files_in(dir.path()), (std::vector<std::string>{"a.vsf", "a.vsf.kla", "a.vsf.png", "b.vsf", "b.vsf.png",
-                                                                   "c.vsf", "c.vsf.art", "c.vsf.png"}));
+  EXPECT_EQ(test::files_in(dir.path()), (std::vector<std::string>{"a.vsf", "a.vsf.kla", "a.vsf.png", "b.vsf",
+                                                                  "b.vsf.png", "c.vsf", "c.vsf.art", "c.vsf.png"}));
 }
 
 TEST(Export, AnOutputThatCannotBeWrittenFailsThatSnapshotAndKeepsTheOldFile) {

@@ -27,8 +27,8 @@ Bytes slice(const Bytes& bytes, std::size_t from, std::size_t count) {
 
 std::string hires_report(const std::string& path) {
   return separator + "Using Hires Bitmap in Bank $0000 ($03).\n" + "BitMap at $2000\t\twritten as '" + path +
-         ".bitmap' without header.\n" + "ColMap at $0c00 ($38)\twritten as '" + path +
-         ".colmap' without header.\n" + "Executable Hires-Viewer\twritten as '" + path + ".prg'.\n" + separator;
+         ".bitmap' without header.\n" + "ColMap at $0c00 ($38)\twritten as '" + path + ".colmap' without header.\n" +
+         "Executable Hires-Viewer\twritten as '" + path + ".prg'.\n" + separator;
 }
 
 TEST(RunDriver, WithoutArgumentPrintsTheUsage) {
@@ -77,8 +77,8 @@ TEST(RunDriver, MulticolourPictureAddsColourRamFromTheVicState) {
                             "ColAttr at $d800\twritten as 'pic.vsf.attrib' without header.\n"
                             "Executable MC-Viewer\twritten as 'pic.vsf.prg'.\n" +
                             separator);
-  EXPECT_EQ(test::files_in(dir.path()), (std::vector<std::string>{"pic.vsf", "pic.vsf.attrib", "pic.vsf.bitmap",
-                                                                   "pic.vsf.colmap", "pic.vsf.prg"}));
+  EXPECT_EQ(test::files_in(dir.path()),
+            (std::vector<std::string>{"pic.vsf", "pic.vsf.attrib", "pic.vsf.bitmap", "pic.vsf.colmap", "pic.vsf.prg"}));
   const Bytes attrib = test::read_file(dir / "pic.vsf.attrib");
   EXPECT_EQ(attrib, slice(snapshot, test::FixedSnapshot::colour_ram_at, 1000));
   EXPECT_NE(attrib, slice(snapshot, 128 + 0xd800, 1000));
@@ -168,7 +168,8 @@ TEST(RunDriver, ARefusedSnapshotLeavesEarlierOutputsAlone) {
   test::write_file(dir / "pic.vsf", test::fixed_snapshot(multicolour));
   ASSERT_EQ(test::run_snapgrab_binary({"pic.vsf"}, dir.path()).status, 0);
   std::vector<Bytes> earlier;
-  for (const char* suffix : {".bitmap", ".colmap", ".attrib", ".prg"}) earlier.push_back(test::read_file(dir / ("pic.vsf" + std::string(suffix))));
+  for (const char* suffix : {".bitmap", ".colmap", ".attrib", ".prg"})
+    earlier.push_back(test::read_file(dir / ("pic.vsf" + std::string(suffix))));
 
   test::write_file(dir / "pic.vsf", {'V', 'I', 'C', 'E', 0, 0, 0, 0});
   EXPECT_EQ(test::run_snapgrab_binary({"pic.vsf"}, dir.path()).status, 255);
@@ -198,7 +199,10 @@ const OutputFailureCase output_failures[] = {
     {"bitmap", hires, "pic.vsf.bitmap", "Cant't write bitmap file 'pic.vsf.bitmap'!\n", {}},
     {"colmap", hires, "pic.vsf.colmap", "Cant't write colmap file 'pic.vsf.colmap'!\n", {"pic.vsf.bitmap"}},
     {"prg", hires, "pic.vsf.prg", "Cant't write PRG file 'pic.vsf.prg'!\n", {"pic.vsf.bitmap", "pic.vsf.colmap"}},
-    {"attrib", multicolour, "pic.vsf.attrib", "Cant't write color attributes file 'pic.vsf.attrib'!\n",
+    {"attrib",
+     multicolour,
+     "pic.vsf.attrib",
+     "Cant't write color attributes file 'pic.vsf.attrib'!\n",
      {"pic.vsf.bitmap", "pic.vsf.colmap", "pic.vsf.prg"}},
 };
 

@@ -30,16 +30,13 @@ TEST(DecodeDisplayState, RegistersGiveModeBankAndAddresses) {
   constexpr auto Hires = PictureMode::Hires;
   constexpr auto MC = PictureMode::MultiColor;
   const DecodeCase cases[] = {
-      {0x03, 0xc8, 0x38, Hires, 0x0000, 0x2000, 0x0c00},
-      {0x02, 0xd8, 0x38, MC, 0x4000, 0x6000, 0x4c00},
-      {0x00, 0x18, 0xf8, MC, 0xc000, 0xe000, 0xfc00},
-      {0x01, 0x08, 0x70, Hires, 0x8000, 0x8000, 0x9c00},
+      {0x03, 0xc8, 0x38, Hires, 0x0000, 0x2000, 0x0c00}, {0x02, 0xd8, 0x38, MC, 0x4000, 0x6000, 0x4c00},
+      {0x00, 0x18, 0xf8, MC, 0xc000, 0xe000, 0xfc00},    {0x01, 0x08, 0x70, Hires, 0x8000, 0x8000, 0x9c00},
       {0xff, 0x10, 0x00, MC, 0x0000, 0x0000, 0x0000},
   };
   for (const auto& c : cases) {
     const DisplayState state = decode(test::fixed_snapshot({c.cia_byte, c.d016, c.d018, 0xf3, 0xe4}));
-    SCOPED_TRACE(testing::Message() << "cia " << int(c.cia_byte) << " d016 " << int(c.d016) << " d018 "
-                                    << int(c.d018));
+    SCOPED_TRACE(testing::Message() << "cia " << int(c.cia_byte) << " d016 " << int(c.d016) << " d018 " << int(c.d018));
     EXPECT_EQ(state.mode, c.mode);
     EXPECT_EQ(state.cia_byte, c.cia_byte);
     EXPECT_EQ(state.d018, c.d018);

@@ -72,8 +72,10 @@ TEST(ModuleChain, EachVicLayoutAndVersion) {
     ChainSnapshot chain(c.machine);
     chain.ram_module(Bytes(65536, 0)).cia2_module(0x03, 0x3f);
     const Bytes colour = test::pattern(1000, 9);
-    if (c.x64sc) chain.x64sc_vic_module(Registers{}, colour, c.minor, c.module_name, c.colour_ram_at, c.length);
-    else chain.x64_vic_module(Registers{}, colour, c.minor);
+    if (c.x64sc)
+      chain.x64sc_vic_module(Registers{}, colour, c.minor, c.module_name, c.colour_ram_at, c.length);
+    else
+      chain.x64_vic_module(Registers{}, colour, c.minor);
     const std::size_t vic_at = chain.last_module_at();
     const Located found = locate(chain.bytes());
     ASSERT_TRUE(found.ok) << c.name << ": " << found.error;
@@ -90,7 +92,11 @@ struct RefusalCase {
 
 Bytes with_vic(const std::string& machine, std::uint8_t major, std::uint8_t minor, std::size_t length = 2077) {
   Bytes body(length - 22, 0);
-  return ChainSnapshot(machine).ram_module(Bytes(65536, 0)).cia2_module(3, 0x3f).module("VIC-II", major, minor, body).bytes();
+  return ChainSnapshot(machine)
+      .ram_module(Bytes(65536, 0))
+      .cia2_module(3, 0x3f)
+      .module("VIC-II", major, minor, body)
+      .bytes();
 }
 
 TEST(ModuleChain, Refusals) {
@@ -100,31 +106,43 @@ TEST(ModuleChain, Refusals) {
       {"another machine", ChainSnapshot("C128").bytes(), "Unsupported machine 'C128'" + in_file},
       {"a name with control and high bytes", ChainSnapshot("C64\x1b[2J\n\xff").bytes(),
        "Unsupported machine 'C64\\x1b[2J\\x0a\\xff'" + in_file},
-      {"a sixteen-letter name", ChainSnapshot("ABCDEFGHIJKLMNOP").bytes(), "Unsupported machine 'ABCDEFGHIJKLMNOP'" + in_file},
+      {"a sixteen-letter name", ChainSnapshot("ABCDEFGHIJKLMNOP").bytes(),
+       "Unsupported machine 'ABCDEFGHIJKLMNOP'" + in_file},
       {"no modules", ChainSnapshot("C64").bytes(), "Missing module 'C64MEM'" + in_file},
       {"C64MEMHACKS is not C64MEM",
        ChainSnapshot("C64").module("C64MEMHACKS", 0, 0, {}).cia2_module(3, 0x3f).x64_vic_module({}, {}).bytes(),
        "Missing module 'C64MEM'" + in_file},
-      {"no CIA2", ChainSnapshot("C64").ram_module(ram).x64_vic_module({}, {}).bytes(), "Missing module 'CIA2'" + in_file},
+      {"no CIA2", ChainSnapshot("C64").ram_module(ram).x64_vic_module({}, {}).bytes(),
+       "Missing module 'CIA2'" + in_file},
       {"no VIC-II", ChainSnapshot("C64").ram_module(ram).cia2_module(3, 0x3f).bytes(),
        "Missing module 'VIC-II'" + in_file},
       {"a length below 22 ends the walk",
-       ChainSnapshot("C64").ram_module(ram).module("SID", 1, 5, Bytes(30, 0), 21).cia2_module(3, 0x3f).x64_vic_module({}, {}).bytes(),
+       ChainSnapshot("C64")
+           .ram_module(ram)
+           .module("SID", 1, 5, Bytes(30, 0), 21)
+           .cia2_module(3, 0x3f)
+           .x64_vic_module({}, {})
+           .bytes(),
        "Missing module 'CIA2'" + in_file},
-      {"a length of 0 ends the walk",
-       ChainSnapshot("C64").module("SID", 1, 5, Bytes(30, 0), 0).ram_module(ram).bytes(),
+      {"a length of 0 ends the walk", ChainSnapshot("C64").module("SID", 1, 5, Bytes(30, 0), 0).ram_module(ram).bytes(),
        "Missing module 'C64MEM'" + in_file},
       {"a length of 2^32 - 1 ends the walk",
        ChainSnapshot("C64").module("SID", 1, 5, Bytes(30, 0), 0xffffffff).ram_module(ram).bytes(),
        "Missing module 'C64MEM'" + in_file},
       {"a length past the end ends the walk",
-       ChainSnapshot("C64").ram_module(ram).module("SID", 1, 5, Bytes(30, 0), 0x80000000).cia2_module(3, 0x3f).x64_vic_module({}, {}).bytes(),
+       ChainSnapshot("C64")
+           .ram_module(ram)
+           .module("SID", 1, 5, Bytes(30, 0), 0x80000000)
+           .cia2_module(3, 0x3f)
+           .x64_vic_module({}, {})
+           .bytes(),
        "Missing module 'CIA2'" + in_file},
       {"x64 VIC-II 1.4", with_vic("C64", 1, 4), "Unknown VIC-II module version 1.4" + in_file},
       {"x64 VIC-II 2.0", with_vic("C64", 2, 0), "Unknown VIC-II module version 2.0" + in_file},
       {"x64sc VIC-II 1.0", with_vic("C64SC", 1, 0), "Unknown VIC-II module version 1.0" + in_file},
       {"x64sc VIC-II 1.5", with_vic("C64SC", 1, 5), "Unknown VIC-II module version 1.5" + in_file},
-      {"x64sc VIC-II 1.1 of another length", with_vic("C64SC", 1, 1, 2075), "Unknown VIC-II module version 1.1" + in_file},
+      {"x64sc VIC-II 1.1 of another length", with_vic("C64SC", 1, 1, 2075),
+       "Unknown VIC-II module version 1.1" + in_file},
   };
   for (const auto& c : cases) {
     const Located found = locate(c.bytes);

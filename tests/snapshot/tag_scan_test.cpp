@@ -25,10 +25,8 @@ struct SignatureCase {
 
 TEST(CheckSignature, AcceptsExactlyVICE) {
   const SignatureCase cases[] = {
-      {"VICE", {'V', 'I', 'C', 'E'}, true},
-      {"VICE and more", {'V', 'I', 'C', 'E', ' ', 'S'}, true},
-      {"VICX", {'V', 'I', 'C', 'X'}, false},
-      {"lower case", {'v', 'i', 'c', 'e'}, false},
+      {"VICE", {'V', 'I', 'C', 'E'}, true},        {"VICE and more", {'V', 'I', 'C', 'E', ' ', 'S'}, true},
+      {"VICX", {'V', 'I', 'C', 'X'}, false},       {"lower case", {'v', 'i', 'c', 'e'}, false},
       {"three bytes VIC", {'V', 'I', 'C'}, false},
   };
   for (const auto& c : cases) {

@@ -52,8 +52,8 @@ ChainSnapshot::ChainSnapshot(const std::string& machine, bool with_version_block
   }
 }
 
-ChainSnapshot& ChainSnapshot::module(const std::string& name, std::uint8_t major, std::uint8_t minor,
-                                     const Bytes& body, std::optional<std::uint32_t> length) {
+ChainSnapshot& ChainSnapshot::module(const std::string& name, std::uint8_t major, std::uint8_t minor, const Bytes& body,
+                                     std::optional<std::uint32_t> length) {
   last_module_at_ = bytes_.size();
   Bytes header(22, 0);
   std::copy(name.begin(), name.end(), header.begin());
@@ -80,8 +80,7 @@ ChainSnapshot& ChainSnapshot::cia2_module(std::uint8_t port_a, std::uint8_t dire
   return module("CIA2", 2, 3, body);
 }
 
-ChainSnapshot& ChainSnapshot::x64_vic_module(const Registers& registers, const Bytes& colour_ram,
-                                             std::uint8_t minor) {
+ChainSnapshot& ChainSnapshot::x64_vic_module(const Registers& registers, const Bytes& colour_ram, std::uint8_t minor) {
   Bytes body(1300 - 22, 0x55);
   put(body, 65 - 22, colour_ram);
   body[1141 - 22 + 0x16] = registers.d016;
@@ -91,9 +90,8 @@ ChainSnapshot& ChainSnapshot::x64_vic_module(const Registers& registers, const B
   return module("VIC-II", 1, minor, body);
 }
 
-ChainSnapshot& ChainSnapshot::x64sc_vic_module(const Registers& registers, const Bytes& colour_ram,
-                                               std::uint8_t minor, const std::string& name,
-                                               std::size_t colour_ram_at, std::size_t length) {
+ChainSnapshot& ChainSnapshot::x64sc_vic_module(const Registers& registers, const Bytes& colour_ram, std::uint8_t minor,
+                                               const std::string& name, std::size_t colour_ram_at, std::size_t length) {
   Bytes body(length - 22, 0x55);
   put(body, colour_ram_at - 22, colour_ram);
   body[1 + 0x16] = registers.d016;

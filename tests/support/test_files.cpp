@@ -35,9 +35,7 @@ void write_file(const std::filesystem::path& path, const Bytes& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::filesystem::path test_data(const std::string& name) {
-  return std::filesystem::path(SNAPGRAB_TEST_DATA) / name;
-}
+std::filesystem::path test_data(const std::string& name) { return std::filesystem::path(SNAPGRAB_TEST_DATA) / name; }
 
 std::vector<std::string> files_in(const std::filesystem::path& dir) {
   std::vector<std::string> names;

@@ -10,7 +10,9 @@ namespace snapgrab::test {
 // `attrib` is empty for a hires picture, whose colour area stays zero.
 inline void expect_viewer_layout(const Bytes& prg, const Bytes& colmap, const Bytes& attrib, const Bytes& bitmap) {
   ASSERT_EQ(prg.size(), 14145u);
-  auto slice = [&](std::size_t from, std::size_t to) { return Bytes(prg.begin() + static_cast<std::ptrdiff_t>(from), prg.begin() + static_cast<std::ptrdiff_t>(to)); };
+  auto slice = [&](std::size_t from, std::size_t to) {
+    return Bytes(prg.begin() + static_cast<std::ptrdiff_t>(from), prg.begin() + static_cast<std::ptrdiff_t>(to));
+  };
   EXPECT_EQ(slice(0, 2), (Bytes{0x01, 0x08}));
   EXPECT_EQ(slice(1025, 2025), colmap);
   EXPECT_EQ(slice(2025, 2049), Bytes(24, 0));
