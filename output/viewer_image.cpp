@@ -24,31 +24,38 @@ constexpr std::array<std::uint8_t, basic_head_size + RoutineSize> with_basic_hea
   return stub;
 }
 
-constexpr auto hires_stub =
-    with_basic_head("QUARVEL", std::array<std::uint8_t, 23>{
-                                   0xa9, 0x00, 0x8d, 0x20, 0xd0,  // border black
-                                   0xa9, 0xff, 0x8d, 0x00, 0xdd,  // video bank 0
-                                   0xa9, 0x3b, 0x8d, 0x11, 0xd0,  // bitmap mode, display on
-                                   0xa9, 0x38, 0x8d, 0x18, 0xd0,  // screen matrix at $0c00, bitmap at $2000
-                                   0x4c, 0x29, 0x08,              // JMP to itself
-                               });
+// clang-format off: one instruction a line, as in a listing.
+constexpr auto hires_stub = with_basic_head("QUARVEL", std::array<std::uint8_t, 23>{
+    0xa9, 0x00, 0x8d, 0x20, 0xd0,  // LDA #$00, STA $D020: border black
+    0xa9, 0xff, 0x8d, 0x00, 0xdd,  // LDA #$FF, STA $DD00: video bank 0
+    0xa9, 0x3b, 0x8d, 0x11, 0xd0,  // LDA #$3B, STA $D011: bitmap mode, display on
+    0xa9, 0x38, 0x8d, 0x18, 0xd0,  // LDA #$38, STA $D018: screen matrix at $0c00, bitmap at $2000
+    0x4c, 0x29, 0x08,              // JMP $0829: itself
+});
 
 constexpr std::size_t mc_border_at = 23;
 constexpr std::size_t mc_background_at = 28;
-constexpr auto multicolour_stub = with_basic_head(
-    "MORDINK",
-    std::array<std::uint8_t, 61>{
-        0xa9, 0x00, 0x8d, 0x20, 0xd0,  // border: the saved $D020 goes into the LDA
-        0xa9, 0x00, 0x8d, 0x21, 0xd0,  // background: the saved $D021 goes into the LDA
-        0xa9, 0xff, 0x8d, 0x00, 0xdd,  // video bank 0
-        0xa9, 0x3b, 0x8d, 0x11, 0xd0,  // bitmap mode, display on
-        0xa9, 0x38, 0x8d, 0x18, 0xd0,  // screen matrix at $0c00, bitmap at $2000
-        0xa9, 0x18, 0x8d, 0x16, 0xd0,  // multicolour mode
-        0xa2, 0x00,                    // copy $1000-$13ff to colour RAM $d800-$dbff
-        0xbd, 0x00, 0x10, 0x9d, 0x00, 0xd8, 0xbd, 0x00, 0x11, 0x9d, 0x00, 0xd9, 0xbd, 0x00,
-        0x12, 0x9d, 0x00, 0xda, 0xbd, 0x00, 0x13, 0x9d, 0x00, 0xdb, 0xe8, 0xd0, 0xe5,  // INX, BNE back to the copy
-        0xf0, 0xfe,                                                                    // BEQ to itself
-    });
+constexpr auto multicolour_stub = with_basic_head("MORDINK", std::array<std::uint8_t, 61>{
+    0xa9, 0x00, 0x8d, 0x20, 0xd0,  // LDA #border, STA $D020: the saved $D020 goes into the LDA
+    0xa9, 0x00, 0x8d, 0x21, 0xd0,  // LDA #background, STA $D021: the saved $D021 likewise
+    0xa9, 0xff, 0x8d, 0x00, 0xdd,  // LDA #$FF, STA $DD00: video bank 0
+    0xa9, 0x3b, 0x8d, 0x11, 0xd0,  // LDA #$3B, STA $D011: bitmap mode, display on
+    0xa9, 0x38, 0x8d, 0x18, 0xd0,  // LDA #$38, STA $D018: screen matrix at $0c00, bitmap at $2000
+    0xa9, 0x18, 0x8d, 0x16, 0xd0,  // LDA #$18, STA $D016: multicolour mode
+    0xa2, 0x00,                    // LDX #$00
+    0xbd, 0x00, 0x10,              // LDA $1000,X
+    0x9d, 0x00, 0xd8,              // STA $D800,X
+    0xbd, 0x00, 0x11,              // LDA $1100,X
+    0x9d, 0x00, 0xd9,              // STA $D900,X
+    0xbd, 0x00, 0x12,              // LDA $1200,X
+    0x9d, 0x00, 0xda,              // STA $DA00,X
+    0xbd, 0x00, 0x13,              // LDA $1300,X
+    0x9d, 0x00, 0xdb,              // STA $DB00,X
+    0xe8,                          // INX
+    0xd0, 0xe5,                    // BNE $0835: 256 passes copy four pages to colour RAM
+    0xf0, 0xfe,                    // BEQ $0850: itself
+});
+// clang-format on
 static_assert(hires_stub.size() == 45 && multicolour_stub.size() == 83);
 
 }  // namespace
