@@ -24,7 +24,8 @@ constexpr std::array<std::uint8_t, basic_head_size + RoutineSize> with_basic_hea
   return stub;
 }
 
-// clang-format off: one instruction a line, as in a listing.
+// One instruction a line, as in a listing.
+// clang-format off
 constexpr auto hires_stub = with_basic_head("QUARVEL", std::array<std::uint8_t, 23>{
     0xa9, 0x00, 0x8d, 0x20, 0xd0,  // LDA #$00, STA $D020: border black
     0xa9, 0xff, 0x8d, 0x00, 0xdd,  // LDA #$FF, STA $DD00: video bank 0
