@@ -10,8 +10,12 @@ bool open_picture_source(const std::string& path, PictureSource* source, std::st
     *refusal = cannot_open_snapshot_message(path);
     return false;
   }
+  return judge_picture_source(source, refusal);
+}
+
+bool judge_picture_source(PictureSource* source, std::string* refusal) {
   if (!check_signature(source->snapshot)) {
-    *refusal = not_a_snapshot_message(path);
+    *refusal = not_a_snapshot_message(source->snapshot.path());
     return false;
   }
   if (!locate_modules(source->snapshot, &source->locations, refusal)) {

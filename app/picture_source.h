@@ -19,4 +19,7 @@ struct PictureSource {
 // included) in `refusal`, when the file cannot be opened or yields no picture.
 bool open_picture_source(const std::string& path, PictureSource* source, std::string* refusal);
 
+// The same for a snapshot already open in `source->snapshot`.
+bool judge_picture_source(PictureSource* source, std::string* refusal);
+
 }  // namespace snapgrab

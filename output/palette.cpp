@@ -8,39 +8,22 @@
 namespace snapgrab {
 namespace {
 
-constexpr Palette pepto = {{{0x00, 0x00, 0x00},
-                            {0xff, 0xff, 0xff},
-                            {0x68, 0x37, 0x2b},
-                            {0x70, 0xa4, 0xb2},
-                            {0x6f, 0x3d, 0x86},
-                            {0x58, 0x8d, 0x43},
-                            {0x35, 0x28, 0x79},
-                            {0xb8, 0xc7, 0x6f},
-                            {0x6f, 0x4f, 0x25},
-                            {0x43, 0x39, 0x00},
-                            {0x9a, 0x67, 0x59},
-                            {0x44, 0x44, 0x44},
-                            {0x6c, 0x6c, 0x6c},
-                            {0x9a, 0xd2, 0x84},
-                            {0x6c, 0x5e, 0xb5},
-                            {0x95, 0x95, 0x95}}};
+constexpr Rgb rgb(std::uint32_t value) {
+  return {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
+          static_cast<std::uint8_t>(value)};
+}
 
-constexpr Palette colodore = {{{0x00, 0x00, 0x00},
-                               {0xff, 0xff, 0xff},
-                               {0x96, 0x28, 0x2e},
-                               {0x5b, 0xd6, 0xce},
-                               {0x9f, 0x2d, 0xad},
-                               {0x41, 0xb9, 0x36},
-                               {0x27, 0x24, 0xc4},
-                               {0xef, 0xf3, 0x47},
-                               {0x9f, 0x48, 0x15},
-                               {0x5e, 0x35, 0x00},
-                               {0xda, 0x5f, 0x66},
-                               {0x47, 0x47, 0x47},
-                               {0x78, 0x78, 0x78},
-                               {0x91, 0xff, 0x84},
-                               {0x68, 0x64, 0xff},
-                               {0xae, 0xae, 0xae}}};
+// clang-format off
+constexpr Palette pepto = {rgb(0x000000), rgb(0xffffff), rgb(0x68372b), rgb(0x70a4b2),
+                           rgb(0x6f3d86), rgb(0x588d43), rgb(0x352879), rgb(0xb8c76f),
+                           rgb(0x6f4f25), rgb(0x433900), rgb(0x9a6759), rgb(0x444444),
+                           rgb(0x6c6c6c), rgb(0x9ad284), rgb(0x6c5eb5), rgb(0x959595)};
+
+constexpr Palette colodore = {rgb(0x000000), rgb(0xffffff), rgb(0x96282e), rgb(0x5bd6ce),
+                              rgb(0x9f2dad), rgb(0x41b936), rgb(0x2724c4), rgb(0xeff347),
+                              rgb(0x9f4815), rgb(0x5e3500), rgb(0xda5f66), rgb(0x474747),
+                              rgb(0x787878), rgb(0x91ff84), rgb(0x6864ff), rgb(0xaeaeae)};
+// clang-format on
 
 // One to two hex digits, as VICE writes them.
 bool parse_hex_byte(const std::string& word, std::uint8_t* value) {

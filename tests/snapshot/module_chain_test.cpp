@@ -99,6 +99,16 @@ Bytes with_vic(const std::string& machine, std::uint8_t major, std::uint8_t mino
       .bytes();
 }
 
+// RAM, then a module whose length field is `length`, then CIA 2 and the VIC-II.
+Bytes with_bad_length_after_ram(std::uint32_t length) {
+  return ChainSnapshot("C64")
+      .ram_module(Bytes(65536, 0))
+      .module("SID", 1, 5, Bytes(30, 0), length)
+      .cia2_module(3, 0x3f)
+      .x64_vic_module({}, {})
+      .bytes();
+}
+
 TEST(ModuleChain, Refusals) {
   const Bytes ram(65536, 0);
   const std::string in_file = " in VICE VSF file 'memory'!";
@@ -116,27 +126,13 @@ TEST(ModuleChain, Refusals) {
        "Missing module 'CIA2'" + in_file},
       {"no VIC-II", ChainSnapshot("C64").ram_module(ram).cia2_module(3, 0x3f).bytes(),
        "Missing module 'VIC-II'" + in_file},
-      {"a length below 22 ends the walk",
-       ChainSnapshot("C64")
-           .ram_module(ram)
-           .module("SID", 1, 5, Bytes(30, 0), 21)
-           .cia2_module(3, 0x3f)
-           .x64_vic_module({}, {})
-           .bytes(),
-       "Missing module 'CIA2'" + in_file},
+      {"a length below 22 ends the walk", with_bad_length_after_ram(21), "Missing module 'CIA2'" + in_file},
       {"a length of 0 ends the walk", ChainSnapshot("C64").module("SID", 1, 5, Bytes(30, 0), 0).ram_module(ram).bytes(),
        "Missing module 'C64MEM'" + in_file},
       {"a length of 2^32 - 1 ends the walk",
        ChainSnapshot("C64").module("SID", 1, 5, Bytes(30, 0), 0xffffffff).ram_module(ram).bytes(),
        "Missing module 'C64MEM'" + in_file},
-      {"a length past the end ends the walk",
-       ChainSnapshot("C64")
-           .ram_module(ram)
-           .module("SID", 1, 5, Bytes(30, 0), 0x80000000)
-           .cia2_module(3, 0x3f)
-           .x64_vic_module({}, {})
-           .bytes(),
-       "Missing module 'CIA2'" + in_file},
+      {"a length past the end ends the walk", with_bad_length_after_ram(0x80000000), "Missing module 'CIA2'" + in_file},
       {"x64 VIC-II 1.4", with_vic("C64", 1, 4), "Unknown VIC-II module version 1.4" + in_file},
       {"x64 VIC-II 2.0", with_vic("C64", 2, 0), "Unknown VIC-II module version 2.0" + in_file},
       {"x64sc VIC-II 1.0", with_vic("C64SC", 1, 0), "Unknown VIC-II module version 1.0" + in_file},
