@@ -1,5 +1,5 @@
 // export_driver.h: one run of snapgrab-export, which draws each snapshot's
-// picture as a PNG and writes it as a Koala or Art Studio file.
+// screen as a PNG and writes its data in the files C64 editors load.
 #pragma once
 
 #include <span>

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "output/palette.h"
-#include "output/picture_render.h"
+#include "vic/draw.h"
 
 namespace snapgrab {
 

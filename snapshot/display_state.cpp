@@ -21,6 +21,7 @@ DisplayState decode_display_state(SnapshotFile& snapshot, const SnapshotLocation
   if (locations.cia_ddr_a) state.cia_byte = port_as_seen(state.cia_byte, snapshot.read_byte_at(*locations.cia_ddr_a));
   const std::uint8_t d016 = snapshot.read_byte_at(locations.vic_d018 - 2);
   state.mode = ((d016 >> 4) & 1) ? PictureMode::MultiColor : PictureMode::Hires;
+  state.d011 = snapshot.read_byte_at(locations.vic_d018 - 7);
   state.d018 = snapshot.read_byte_at(locations.vic_d018);
   state.border = snapshot.read_byte_at(locations.vic_d018 + 8);
   state.background = snapshot.read_byte_at(locations.vic_d018 + 9);

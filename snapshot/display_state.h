@@ -16,6 +16,7 @@ struct DisplayState {
   PictureMode mode = PictureMode::Hires;
   std::uint8_t cia_byte = 0;  // CIA 2 port A as the VIC-II sees it; it picks the video bank
   std::uint16_t bank_base = 0;
+  std::uint8_t d011 = 0;  // says whether the VIC-II shows a bitmap at all
   std::uint8_t d018 = 0;
   std::uint16_t bitmap_address = 0;
   std::uint16_t screen_address = 0;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "snapshot/refusal.h"
+#include "snapshot/video_snapshot.h"
 #include "snapshot/vsf_layout.h"
 
 namespace snapgrab {
@@ -81,6 +82,7 @@ struct FoundModules {
   std::optional<ModuleHeader> ram;
   std::optional<ModuleHeader> cia2;
   std::optional<ModuleHeader> vic;
+  std::optional<ModuleHeader> rom;
 };
 
 FoundModules walk_modules(SnapshotFile& snapshot, FileOffset start) {
@@ -91,6 +93,7 @@ FoundModules walk_modules(SnapshotFile& snapshot, FileOffset start) {
     if (header.length < vsf::chain::module_header_size) break;
     if (!found.ram && name_is(header.name, vsf::chain::ram_module)) found.ram = header;
     if (!found.cia2 && name_is(header.name, vsf::chain::cia2_module)) found.cia2 = header;
+    if (!found.rom && name_is(header.name, vsf::chain::rom_module)) found.rom = header;
     if (!found.vic &&
         (name_is(header.name, vsf::chain::vic_module) || name_is(header.name, vsf::chain::vic_sc_module))) {
       found.vic = header;
@@ -157,6 +160,10 @@ bool locate_chain_modules(SnapshotFile& snapshot, SnapshotLocations* locations, 
   locations->cia_ddr_a = found.cia2->start + vsf::chain::cia_ddr_a_in_module;
   locations->vic_d018 = vic.start + layout->registers + vsf::d018_register;
   locations->colour_ram = vic.start + layout->colour_ram;
+  const auto& rom = found.rom;
+  if (rom && rom->length >= vsf::chain::character_rom_in_module + character_rom_size) {
+    locations->character_rom = rom->start + vsf::chain::character_rom_in_module;
+  }
   return true;
 }
 

@@ -51,6 +51,8 @@ struct SnapshotLocations {
   FileOffset ram = 0;         // C64 address 0 of the saved 64 KB RAM image
   // The saved CIA 2 port A data direction; known only when the module chain was read.
   std::optional<FileOffset> cia_ddr_a;
+  // The saved character ROM; only a module chain that holds the ROMs has it.
+  std::optional<FileOffset> character_rom;
 };
 
 // True when the file begins with the four bytes "VICE".

@@ -43,6 +43,9 @@ inline constexpr FileOffset ram_in_module = 26;
 inline constexpr std::string_view cia2_module = "CIA2";
 inline constexpr FileOffset cia_port_a_in_module = 22;
 inline constexpr FileOffset cia_ddr_a_in_module = 24;
+// Saved only when the user asks for the ROMs: KERNAL, BASIC, then the character ROM.
+inline constexpr std::string_view rom_module = "C64ROM";
+inline constexpr FileOffset character_rom_in_module = 22 + 8192 + 8192;
 inline constexpr std::string_view vic_module = "VIC-II";
 inline constexpr std::string_view vic_sc_module = "VIC-IISC";
 
@@ -62,6 +65,7 @@ inline constexpr std::uint32_t x64sc_v11_long_length = 2077;
 inline constexpr FileOffset x64sc_v11_short_colour_ram = 779;
 }  // namespace chain
 
+// The VIC-II's registers $D000-$D02E lie in a row, whichever way the state was found.
 inline constexpr FileOffset d018_register = 0x18;
 
 }  // namespace snapgrab::vsf

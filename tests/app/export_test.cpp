@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 
 #include "output/palette.h"
 #include "support/png_reader.h"
@@ -58,8 +57,8 @@ TEST(Export, EveryPixelIsTheColourThePicturesBytesCallFor) {
     const auto run = run_export({"pic.vsf"}, dir.path());
     EXPECT_EQ(run.status, 0) << run.errors;
     const std::string paint = f.multicolour ? "pic.vsf.kla" : "pic.vsf.art";
-    EXPECT_EQ(run.output, std::string("pic.vsf: ") + (f.multicolour ? "MC" : "Hires") +
-                              " picture, wrote 'pic.vsf.png' and '" + paint + "'\n");
+    EXPECT_EQ(run.output, std::string("pic.vsf: ") + (f.multicolour ? "multicolour" : "hires") +
+                              " bitmap, wrote 'pic.vsf.png' and '" + paint + "'\n");
 
     const Bytes bitmap = test::read_file(test::test_data(f.name + ".bitmap"));
     const Bytes screen = test::read_file(test::test_data(f.name + ".screen"));
@@ -93,8 +92,6 @@ TEST(Export, EveryPixelIsTheColourThePicturesBytesCallFor) {
 }
 
 TEST(Export, WithBorderItShowsWhatViceShowed) {
-  // VICE's screenshot uses another palette, so compare which pixels share a colour:
-  // each of our colours must be one colour of VICE's, and no two of ours the same one.
   for (const auto& f : fixtures) {
     SCOPED_TRACE(f.name);
     test::TempDir dir;
@@ -106,19 +103,7 @@ TEST(Export, WithBorderItShowsWhatViceShowed) {
     ASSERT_TRUE(test::read_png(test::test_data(f.name + ".png"), &vice));
     ASSERT_EQ(ours.width, vice.width);
     ASSERT_EQ(ours.height, vice.height);
-    auto key = [](Rgb c) { return c.red << 16 | c.green << 8 | c.blue; };
-    std::map<int, int> ours_to_vice;
-    std::map<int, int> vice_to_ours;
-    int mismatched = 0;
-    for (int y = 0; y < ours.height; ++y) {
-      for (int x = 0; x < ours.width; ++x) {
-        const int a = key(ours.at(x, y));
-        const int b = key(vice.at(x, y));
-        if (ours_to_vice.emplace(a, b).first->second != b || vice_to_ours.emplace(b, a).first->second != a)
-          ++mismatched;
-      }
-    }
-    EXPECT_EQ(mismatched, 0);
+    EXPECT_EQ(test::palette_mismatches(ours, 0, 0, vice, 0, 0, ours.width, ours.height), 0);
   }
 }
 
@@ -211,8 +196,8 @@ TEST(Export, ABatchGoesOnPastAFailedSnapshotAndSpoilsNothing) {
   const auto run = run_export({"a.vsf", "b.vsf", "c.vsf"}, dir.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output,
-            "[1/3] a.vsf: MC picture, wrote 'a.vsf.png' and 'a.vsf.kla'\n"
-            "[3/3] c.vsf: Hires picture, wrote 'c.vsf.png' and 'c.vsf.art'\n");
+            "[1/3] a.vsf: multicolour bitmap, wrote 'a.vsf.png' and 'a.vsf.kla'\n"
+            "[3/3] c.vsf: hires bitmap, wrote 'c.vsf.png' and 'c.vsf.art'\n");
   EXPECT_EQ(run.errors, "No VIC-II or CIA 2 module in VICE VSF file 'b.vsf'!\n");
   EXPECT_EQ(test::read_file(dir / "b.vsf.png"), (Bytes{'o', 'l', 'd'}));
   EXPECT_EQ(test::files_in(dir.path()), (std::vector<std::string>{"a.vsf", "a.vsf.kla", "a.vsf.png", "b.vsf",

@@ -18,4 +18,9 @@ struct RgbImage {
 // False if the file is not a readable PNG.
 bool read_png(const std::filesystem::path& path, RgbImage* image);
 
+// Two pictures drawn with different palettes agree when each colour of one stands
+// for exactly one colour of the other. Compares the `width` x `height` block at
+// (ax, ay) in `a` with the one at (bx, by) in `b`; the pixels that break that rule.
+int palette_mismatches(const RgbImage& a, int ax, int ay, const RgbImage& b, int bx, int by, int width, int height);
+
 }  // namespace snapgrab::test

@@ -1,0 +1,135 @@
+// export_options.cpp: "--name value" and "--name=value" alike; every problem is a
+// usage error that names what was wrong, before any snapshot is read.
+#include "app/export_options.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/character_rom.h"
+#include "app/export_driver.h"
+
+namespace snapgrab {
+namespace {
+
+std::string usage_text() {
+  std::string text =
+      "Usage: snapgrab-export [OPTION]... SNAPSHOT...\n"
+      "Draws the screen of each VICE snapshot as SNAPSHOT.png and writes the screen's\n"
+      "own data from the bytes the VIC-II reads: SNAPSHOT.art or SNAPSHOT.kla for a\n"
+      "bitmap, SNAPSHOT.64c, .scr and .col for a text screen, SNAPSHOT.spd for sprites.\n"
+      "\n"
+      "Options:\n"
+      "  --format NAME[,NAME...]  write these formats instead; all: every one that fits\n"
+      "  --chargen FILE           the 4096-byte character ROM, for screens that show it\n"
+      "  --palette NAME|FILE.vpl  pepto (the default), colodore, or a VICE palette file\n"
+      "  --border                 the whole 384x272 frame as VICE shows it\n"
+      "  --scale N                draw each pixel as an N x N block, N from 1 to 8\n"
+      "  --help                   show this help and exit\n"
+      "  --version                show the version and exit\n"
+      "\n"
+      "Formats (* written by default where they fit):\n";
+  for (const FileFormat& format : file_formats()) {
+    char row[128];
+    std::snprintf(row, sizeof row, "  %-4s %c %-19s %s\n", std::string(format.name).c_str(),
+                  format.in_default_set ? '*' : ' ', std::string(fits_name(format.fits)).c_str(),
+                  std::string(format.program).c_str());
+    text += row;
+  }
+  return text;
+}
+
+void print_to(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
+
+int usage_error(const std::string& problem) {
+  print_to(stderr, "snapgrab-export: " + problem + "\n" + usage_text());
+  return export_usage_error;
+}
+
+std::optional<int> parse_scale(const std::string& text) {
+  if (text.size() != 1 || text[0] < '1' || text[0] > '8') return std::nullopt;
+  return text[0] - '0';
+}
+
+// Adds each name of a comma-separated list; the first unknown name, if any.
+std::optional<std::string> add_formats(const std::string& list, ExportOptions* options) {
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = list.find(',', start);
+    const std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (name == "all") {
+      options->all_formats = true;
+    } else if (const FileFormat* format = find_format(name)) {
+      auto& named = options->named_formats;
+      if (std::find(named.begin(), named.end(), format) == named.end()) named.push_back(format);
+    } else {
+      return name;
+    }
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  // The table's order, so the files and the report come out alike however they were asked for.
+  std::sort(options->named_formats.begin(), options->named_formats.end());
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> parse_export_options(std::span<const char* const> arguments, ExportOptions* options) {
+  std::string palette_name = "pepto";
+  bool options_ended = false;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string argument = arguments[i];
+    if (options_ended || argument.empty() || argument[0] != '-' || argument == "-") {
+      options->snapshots.push_back(argument);
+      continue;
+    }
+    const std::size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    std::optional<std::string> value;
+    if (equals != std::string::npos) {
+      value = argument.substr(equals + 1);
+    } else if ((name == "--palette" || name == "--scale" || name == "--format" || name == "--chargen") &&
+               i + 1 < arguments.size()) {
+      value = arguments[++i];
+    }
+    if (argument == "--") {
+      options_ended = true;
+    } else if (argument == "--help") {
+      print_to(stdout, usage_text());
+      return export_ok;
+    } else if (argument == "--version") {
+      print_to(stdout, "snapgrab-export 2.0\n");
+      return export_ok;
+    } else if (argument == "--border") {
+      options->border = true;
+    } else if (name == "--palette") {
+      if (!value) return usage_error("--palette needs a name or a file");
+      palette_name = *value;
+    } else if (name == "--scale") {
+      const auto scale = value ? parse_scale(*value) : std::nullopt;
+      if (!scale) return usage_error("--scale takes a whole number from 1 to 8");
+      options->scale = *scale;
+    } else if (name == "--format") {
+      if (!value) return usage_error("--format needs a list of format names");
+      if (const auto unknown = add_formats(*value, options)) return usage_error("unknown format '" + *unknown + "'");
+    } else if (name == "--chargen") {
+      if (!value) return usage_error("--chargen needs a file");
+      std::string error;
+      if (!read_character_rom_file(*value, &options->chargen.emplace(), &error)) return usage_error(error);
+    } else {
+      return usage_error("unknown option '" + argument + "'");
+    }
+  }
+  if (options->snapshots.empty()) return usage_error("no snapshot given");
+  std::string error;
+  if (!load_palette(palette_name, &options->palette, &error)) {
+    print_to(stderr, "snapgrab-export: " + error + "\n");
+    return export_usage_error;
+  }
+  return std::nullopt;
+}
+
+}  // namespace snapgrab

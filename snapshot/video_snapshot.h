@@ -1,0 +1,33 @@
+// video_snapshot.h: everything the VIC-II can show, read out of the snapshot in
+// whole blocks: its registers, the RAM of the video bank, colour RAM and, where
+// the snapshot holds the ROMs, the character ROM.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "snapshot/display_state.h"
+#include "snapshot/picture_bytes.h"
+#include "snapshot/snapshot_file.h"
+
+namespace snapgrab {
+
+inline constexpr std::size_t vic_register_count = 0x2f;  // $D000 to $D02E
+inline constexpr std::size_t video_bank_size = 0x4000;
+inline constexpr std::size_t character_rom_size = 4096;
+
+using CharacterRom = std::array<std::uint8_t, character_rom_size>;
+
+struct VideoSnapshot {
+  std::array<std::uint8_t, vic_register_count> registers;  // $D000 + r at index r, as saved
+  std::array<std::uint8_t, video_bank_size> bank_ram;      // RAM from the bank base on
+  std::array<std::uint8_t, colour_ram_size> colour_ram;    // as saved, upper bits included
+  std::optional<CharacterRom> character_rom;
+};
+
+VideoSnapshot read_video_snapshot(SnapshotFile& snapshot, const SnapshotLocations& locations,
+                                  const DisplayState& state);
+
+}  // namespace snapgrab

@@ -1,0 +1,35 @@
+// draw.h: the screen as the VIC-II draws it, one colour index a pixel: the plain
+// 320x200 graphics, and the whole 384x272 frame VICE saves as its screenshot.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "vic/screen_state.h"
+#include "vic/vic_memory.h"
+
+namespace snapgrab {
+
+struct IndexedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // colour indices 0 to 15, row by row
+  std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+inline constexpr int picture_width = 320;
+inline constexpr int picture_height = 200;
+inline constexpr int frame_width = 384;
+inline constexpr int frame_height = 272;
+
+// The graphics in their mode as if drawn with no scroll, 25 rows, 40 columns, the
+// display on and no sprites.
+IndexedImage draw_picture(const ScreenState& state, const VicMemory& memory);
+
+// The PAL frame: border, display window, scroll, idle lines and sprites.
+IndexedImage draw_frame(const ScreenState& state, const VicMemory& memory);
+
+// Every pixel drawn as a `factor` x `factor` block.
+IndexedImage scaled(const IndexedImage& image, int factor);
+
+}  // namespace snapgrab

@@ -1,0 +1,54 @@
+// vic_memory.cpp: the VIC-II sees the character ROM through bank bit 14 clear.
+#include "vic/vic_memory.h"
+
+#include <algorithm>
+
+namespace snapgrab {
+namespace {
+
+constexpr unsigned rom_start = 0x1000;
+constexpr unsigned rom_end = 0x2000;
+
+bool rom_shows_in(const ScreenState& state) { return (state.bank_base & 0x4000) == 0; }
+
+bool overlaps_rom(const ScreenState& state, unsigned offset, unsigned length) {
+  return rom_shows_in(state) && offset < rom_end && offset + length > rom_start;
+}
+
+}  // namespace
+
+VicMemory ram_view(const VideoSnapshot& video) {
+  VicMemory memory;
+  memory.bank = video.bank_ram;
+  for (std::size_t i = 0; i < memory.colour.size(); ++i) memory.colour[i] = video.colour_ram[i] & 15;
+  return memory;
+}
+
+bool charset_in_character_rom(const ScreenState& state) {
+  return is_text_mode(state.mode) && overlaps_rom(state, state.charset_offset, 0x800);
+}
+
+bool reads_character_rom(const ScreenState& state, const VicMemory& memory) {
+  // A screen matrix in the ROM already decides it, so the pointers read below come
+  // from a screen matrix in RAM.
+  if (overlaps_rom(state, state.screen_offset, 0x400)) return true;
+  if (is_bitmap_mode(state.mode) ? overlaps_rom(state, state.bitmap_offset, 8000) : overlaps_rom(state, state.charset_offset, 0x800)) {
+    return true;
+  }
+  for (int n = 0; n < sprite_count; ++n) {
+    if (!state.sprites[static_cast<std::size_t>(n)].enabled) continue;
+    if (overlaps_rom(state, sprite_pointer(state, memory, n) * sprite_block_size, 63)) return true;
+  }
+  return false;
+}
+
+void show_character_rom(const ScreenState& state, const CharacterRom& rom, VicMemory* memory) {
+  if (!rom_shows_in(state)) return;
+  std::copy(rom.begin(), rom.end(), memory->bank.begin() + rom_start);
+}
+
+std::uint8_t sprite_pointer(const ScreenState& state, const VicMemory& memory, int n) {
+  return memory.read(state.screen_offset + sprite_pointers_in_screen + static_cast<unsigned>(n));
+}
+
+}  // namespace snapgrab

@@ -1,0 +1,38 @@
+// vic_memory.h: the 16 KB the VIC-II reads, and colour RAM. In banks 0 and 2 the
+// character ROM shows at $1000-$1FFF instead of RAM, for every fetch it makes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "snapshot/video_snapshot.h"
+#include "vic/screen_state.h"
+
+namespace snapgrab {
+
+inline constexpr std::uint16_t sprite_pointers_in_screen = 0x3f8;
+inline constexpr std::size_t sprite_block_size = 64;
+
+struct VicMemory {
+  std::array<std::uint8_t, video_bank_size> bank;     // as the VIC-II reads it
+  std::array<std::uint8_t, colour_ram_size> colour;   // low four bits
+  std::uint8_t read(unsigned offset) const { return bank[offset & (video_bank_size - 1)]; }
+};
+
+// The bank's RAM and colour RAM, with no character ROM in it yet.
+VicMemory ram_view(const VideoSnapshot& video);
+
+// True when this screen's charset lies where the character ROM shows.
+bool charset_in_character_rom(const ScreenState& state);
+
+// True when any fetch the screen makes (screen, sprite pointers, charset or bitmap,
+// enabled sprites' data) falls where the character ROM shows, so it must be had.
+// `memory` need not hold the ROM yet.
+bool reads_character_rom(const ScreenState& state, const VicMemory& memory);
+
+void show_character_rom(const ScreenState& state, const CharacterRom& rom, VicMemory* memory);
+
+// The block number of sprite `n`, from the end of the screen matrix.
+std::uint8_t sprite_pointer(const ScreenState& state, const VicMemory& memory, int n);
+
+}  // namespace snapgrab
