@@ -52,6 +52,19 @@ std::string report_text(const DisplayState& state, const OutputNames& names) {
   return report + separator;
 }
 
+std::string not_a_bitmap_warning(const DisplayState& state) {
+  const bool extended_colour = state.d011 & 0x40;
+  const bool bitmap = state.d011 & 0x20;
+  const bool display_enabled = state.d011 & 0x10;
+  const char* shown = !display_enabled ? "a blank screen"
+                      : extended_colour ? (bitmap ? "an invalid mode" : "a text screen")
+                      : !bitmap         ? "a text screen"
+                                        : nullptr;
+  if (!shown) return "";
+  return std::string("snapgrab: warning: the VIC-II shows ") + shown + " ($D011 = " + hex(state.d011, 2) +
+         "), not a bitmap; the files hold the bytes at the bitmap's addresses\n";
+}
+
 std::string cannot_open_snapshot_message(const std::string& path) {
   return "Cant't open snapshot file " + quoted(path) + "!\n";
 }

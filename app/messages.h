@@ -14,6 +14,10 @@ namespace snapgrab {
 std::string usage_text(std::string_view invocation_name);
 std::string report_text(const DisplayState& state, const OutputNames& names);
 
+// For a snapshot whose VIC-II does not show a bitmap: why the files may look like
+// garbage. Empty when it does show one.
+std::string not_a_bitmap_warning(const DisplayState& state);
+
 std::string cannot_open_snapshot_message(const std::string& path);
 std::string not_a_snapshot_message(const std::string& path);
 // Said both when an output cannot be created and when its bytes could not be stored.

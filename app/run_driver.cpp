@@ -41,6 +41,8 @@ int run_snapgrab(std::span<const char* const> arguments) {
   std::string refusal;
   if (!open_picture_source(snapshot_path, &source, &refusal)) return fail(refusal);
   const DisplayState& state = source.state;
+  const std::string warning = not_a_bitmap_warning(state);
+  std::fwrite(warning.data(), 1, warning.size(), stderr);
 
   for (OutputKind kind : all_output_kinds) {
     if (kind == OutputKind::Attrib && state.mode != PictureMode::MultiColor) continue;

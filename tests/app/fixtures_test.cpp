@@ -46,6 +46,7 @@ TEST(Fixtures, RealSnapshotsGiveThePictureThatWasOnScreen) {
     const auto run = test::run_snapgrab_binary({"pic.vsf"}, dir.path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, separator + c.report_lines + separator);
+    EXPECT_EQ(run.errors, "");
 
     const Bytes bitmap = test::read_file(dir / "pic.vsf.bitmap");
     const Bytes colmap = test::read_file(dir / "pic.vsf.colmap");
@@ -62,6 +63,27 @@ TEST(Fixtures, RealSnapshotsGiveThePictureThatWasOnScreen) {
       EXPECT_FALSE(fs::exists(dir / "pic.vsf.attrib"));
     }
     test::expect_viewer_layout(test::read_file(dir / "pic.vsf.prg"), colmap, attrib, bitmap);
+  }
+}
+
+TEST(Fixtures, AScreenThatIsNoBitmapIsWarnedOfAndStillWrittenAsBefore) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"text-rom", "a text screen ($D011 = $1b)"},
+      {"x64-ecm-bank2", "a text screen ($D011 = $5b)"},
+      {"invalid-ecm-bitmap", "an invalid mode ($D011 = $7b)"},
+      {"blanked", "a blank screen ($D011 = $0b)"},
+      {"hires-sprites-bank3", ""},
+  };
+  for (const auto& [name, shown] : cases) {
+    SCOPED_TRACE(name);
+    test::TempDir dir;
+    fs::copy_file(test::test_data("screens/" + name + ".vsf"), dir / "pic.vsf");
+    const auto run = test::run_snapgrab_binary({"pic.vsf"}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.substr(0, separator.size() + 6), separator + "Using ");
+    EXPECT_EQ(run.errors, shown.empty() ? "" : "snapgrab: warning: the VIC-II shows " + shown +
+                                                   ", not a bitmap; the files hold the bytes at the bitmap's addresses\n");
+    EXPECT_EQ(test::read_file(dir / "pic.vsf.bitmap").size(), 8000u);
   }
 }
 

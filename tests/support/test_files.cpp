@@ -45,7 +45,7 @@ std::vector<std::string> files_in(const std::filesystem::path& dir) {
 }
 
 RunResult run_binary(const std::string& binary, const std::vector<std::string>& arguments,
-                     const std::filesystem::path& dir) {
+                     const std::filesystem::path& dir, const std::vector<std::string>& environment) {
   // Both streams go to files, so that neither can fill a pipe and stall the child.
   const TempDir capture;
   const std::string output_path = capture / "stdout";
@@ -56,6 +56,10 @@ RunResult run_binary(const std::string& binary, const std::vector<std::string>& 
     const int errors = open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (output < 0 || errors < 0 || dup2(output, STDOUT_FILENO) < 0 || dup2(errors, STDERR_FILENO) < 0) _exit(126);
     if (chdir(dir.c_str()) != 0) _exit(127);
+    for (const std::string& setting : environment) {
+      const std::size_t equals = setting.find('=');
+      setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+    }
     std::vector<std::string> copies = {std::filesystem::path(binary).filename()};
     copies.insert(copies.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;

@@ -40,9 +40,9 @@ struct RunResult {
 };
 
 // Runs `binary` with `arguments` (the invocation name not included), in `dir`,
-// with no shell in between.
+// with no shell in between; `environment` ("NAME=value") is set for it alone.
 RunResult run_binary(const std::string& binary, const std::vector<std::string>& arguments,
-                     const std::filesystem::path& dir);
+                     const std::filesystem::path& dir, const std::vector<std::string>& environment = {});
 
 inline RunResult run_snapgrab_binary(const std::vector<std::string>& arguments, const std::filesystem::path& dir) {
   return run_binary(SNAPGRAB_BINARY, arguments, dir);

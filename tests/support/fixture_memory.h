@@ -1,0 +1,20 @@
+// fixture_memory.h: the memory a real VICE snapshot holds, found the plain way
+// (by searching for the module names), to build expected files from.
+#pragma once
+
+#include <filesystem>
+
+#include "support/test_files.h"
+
+namespace snapgrab::test {
+
+struct FixtureMemory {
+  Bytes ram;        // 64 KB
+  Bytes registers;  // $D000 to $D02E
+  Bytes colour;     // 1000 bytes of colour RAM, as saved
+};
+
+// For x64 and x64sc snapshots of VICE 3.7.1.
+FixtureMemory fixture_memory(const std::filesystem::path& snapshot);
+
+}  // namespace snapgrab::test
