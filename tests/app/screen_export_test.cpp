@@ -207,5 +207,22 @@ TEST(ScreenExport, AChargenFileOfAnotherSizeIsAUsageError) {
   }
 }
 
+TEST(ScreenExport, ARasterInterruptIsSaidOnStandardError) {
+  test::TempDir dir;
+  Bytes snapshot = test::read_file(screen_data("mctext-bank1.vsf"));
+  const std::size_t registers = test::vic_registers_at(snapshot);
+  fs::copy_file(screen_data("mctext-bank1.vsf"), dir / "quiet.vsf");
+  snapshot[registers + 0x1a] = 0x01;
+  snapshot[registers + 0x12] = 0x2c;
+  snapshot[registers + 0x11] |= 0x80;
+  test::write_file(dir / "split.vsf", snapshot);
+  const auto run = test::run_binary(SNAPGRAB_EXPORT_BINARY, {"quiet.vsf", "split.vsf"}, dir.path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors,
+            "snapgrab-export: warning: 'split.vsf' has the raster interrupt on at line 300, so the VIC-II's "
+            "registers may change during the frame; the pictures show them as they were at this moment\n");
+  EXPECT_EQ(test::read_file(dir / "quiet.vsf.png"), test::read_file(dir / "split.vsf.png"));
+}
+
 }  // namespace
 }  // namespace snapgrab

@@ -48,6 +48,29 @@ TEST(ModuleChain, FindsTheModulesWithAndWithoutTheVersionBlock) {
   }
 }
 
+TEST(ModuleChain, TheCharacterRomIsFoundOnlyInAWholeRomModule) {
+  struct RomCase {
+    const char* name;
+    std::size_t body;  // the C64ROM module's length after its header
+    bool found;
+  };
+  const RomCase cases[] = {
+      {"no ROM module", 0, false}, {"KERNAL, BASIC and character ROM", 20480, true}, {"cut short", 20479, false}};
+  for (const auto& c : cases) {
+    ChainSnapshot chain;
+    chain.ram_module(Bytes(65536, 0));
+    if (c.body) chain.module("C64ROM", 0, 0, Bytes(c.body, 0));
+    const std::size_t rom_at = chain.last_module_at();
+    chain.cia2_module(0x03, 0x3f).x64_vic_module(Registers{}, Bytes(1000, 0));
+    const Located found = locate(chain.bytes());
+    ASSERT_TRUE(found.ok) << found.error;
+    EXPECT_EQ(found.locations.character_rom.has_value(), c.found) << c.name;
+    if (c.found) {
+      EXPECT_EQ(*found.locations.character_rom, static_cast<FileOffset>(rom_at + 22 + 16384)) << c.name;
+    }
+  }
+}
+
 struct LayoutCase {
   const char* name;
   std::string machine;

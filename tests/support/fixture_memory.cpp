@@ -16,15 +16,17 @@ std::size_t module_at(const Bytes& file, std::string_view name) {
   return static_cast<std::size_t>(std::search(file.begin(), file.end(), padded.begin(), padded.end()) - file.begin());
 }
 
+bool is_x64sc(const Bytes& file) { return file[21 + 3] == 'S'; }  // the machine name, "C64SC" or "C64"
+
 }  // namespace
+
+std::size_t vic_registers_at(const Bytes& file) { return module_at(file, "VIC-II") + (is_x64sc(file) ? 23 : 1141); }
 
 FixtureMemory fixture_memory(const std::filesystem::path& snapshot) {
   const Bytes file = read_file(snapshot);
-  const bool x64sc = file[21 + 3] == 'S';  // the machine name, "C64SC" or "C64"
   const std::size_t ram = module_at(file, "C64MEM") + 26;
-  const std::size_t vic = module_at(file, "VIC-II");
-  const std::size_t registers = vic + (x64sc ? 23 : 1141);
-  const std::size_t colour = vic + (x64sc ? 783 : 65);
+  const std::size_t registers = vic_registers_at(file);
+  const std::size_t colour = module_at(file, "VIC-II") + (is_x64sc(file) ? 783 : 65);
   FixtureMemory memory;
   memory.ram.assign(file.begin() + ram, file.begin() + ram + 65536);
   memory.registers.assign(file.begin() + registers, file.begin() + registers + 47);

@@ -17,4 +17,7 @@ struct FixtureMemory {
 // For x64 and x64sc snapshots of VICE 3.7.1.
 FixtureMemory fixture_memory(const std::filesystem::path& snapshot);
 
+// Where $D000 lies in such a snapshot, for tests that change a register.
+std::size_t vic_registers_at(const Bytes& snapshot);
+
 }  // namespace snapgrab::test
