@@ -73,11 +73,12 @@ std::vector<const FileFormat*> formats_for(const ExportOptions& options, const S
     if (format_fits(format, state.mode, sprites)) {
       chosen.push_back(&format);
     } else if (named && !options.all_formats) {
-      const std::string screen = format.fits == Fits::Sprites ? "no sprite is on" : std::string("the screen is ") +
-                                                                                        screen_mode_name(state.mode);
-      print_to(stderr, "snapgrab-export: skipped '" + path + "." + std::string(format.name) + "': " +
-                           std::string(format.program) + " takes " + std::string(fits_name(format.fits)) + ", and " +
-                           screen + "\n");
+      const std::string reason = format.fits == Fits::Sprites
+                                     ? "no sprite is on"
+                                     : std::string("the screen shows ") + screen_mode_name(state.mode);
+      print_to(stderr, "snapgrab-export: skipped '" + path + "." + std::string(format.name) + "' (" +
+                           std::string(format.program) + "): made for " + std::string(fits_name(format.fits)) +
+                           ", but " + reason + "\n");
     }
   }
   return chosen;

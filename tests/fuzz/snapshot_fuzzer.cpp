@@ -1,13 +1,42 @@
-// snapshot_fuzzer.cpp: any bytes at all, read and decoded as a snapshot and the
-// picture written out, must end in a result or a refusal, never in a fault.
+// snapshot_fuzzer.cpp: any bytes at all, read and decoded as a snapshot, the
+// picture written out as snapgrab writes it, the screen drawn and every file
+// format made of it, must end in a result or a refusal, never in a fault.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "app/picture_source.h"
+#include "output/file_formats.h"
+#include "output/format_bytes.h"
 #include "output/output_set.h"
 #include "output/write_phase.h"
+#include "snapshot/video_snapshot.h"
+#include "vic/draw.h"
+#include "vic/screen_bytes.h"
+#include "vic/screen_state.h"
+#include "vic/vic_memory.h"
+
+namespace {
+
+// Everything snapgrab-export does with a judged snapshot but open files.
+void draw_and_make_every_format(snapgrab::PictureSource& source) {
+  using namespace snapgrab;
+  const VideoSnapshot video = read_video_snapshot(source.snapshot, source.locations, source.state);
+  const ScreenState state = decode_screen_state(video.registers, source.state.bank_base);
+  VicMemory memory = ram_view(video);
+  // A blank ROM where the snapshot has none, so that every fetch is still reached.
+  if (reads_character_rom(state, memory)) show_character_rom(state, video.character_rom.value_or(CharacterRom{}), &memory);
+  if (draw_frame(state, memory).pixels.size() != frame_width * frame_height) __builtin_trap();
+  if (draw_picture(state, memory).pixels.size() != picture_width * picture_height) __builtin_trap();
+  const ScreenBytes bytes = fetch_screen_bytes(state, memory);
+  for (const FileFormat& format : file_formats()) {
+    if (format.content == Content::Picture || !format_fits(format, state.mode, enabled_sprite_count(state))) continue;
+    if (format_bytes(format, bytes).empty()) __builtin_trap();
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;  // an in-memory stream cannot be empty; the tests cover empty files
@@ -22,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
   }
+  draw_and_make_every_format(source);
   snapgrab::OutputSet outputs;
   for (snapgrab::OutputKind kind : snapgrab::all_output_kinds) outputs[kind].open("/dev/null");
   snapgrab::write_picture(source.snapshot, source.locations, source.state, outputs);
