@@ -1,5 +1,5 @@
-// measure.cpp: RUNS COMMAND [ARG...]. Runs COMMAND RUNS times, its output thrown
-// away, and prints the median wall time in milliseconds and the largest peak
+// measure.cpp: RUNS COMMAND [ARG...]. Runs COMMAND RUNS times, its output and
+// messages thrown away, and prints the median wall time in milliseconds and the largest peak
 // resident memory in KiB: "median_ms peak_kib". Fails if any run fails.
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     if (child == 0) {
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
       execvp(argv[2], argv + 2);
       _exit(127);
     }
