@@ -40,7 +40,8 @@ std::string hex4(unsigned value) {
 std::string screen_description(const ScreenState& state) {
   std::string text = screen_mode_name(state.mode);
   if (is_text_mode(state.mode)) {
-    text += charset_in_character_rom(state) ? ", ROM charset" : ", charset at " + hex4(state.bank_base + state.charset_offset);
+    text += charset_in_character_rom(state) ? ", ROM charset"
+                                            : ", charset at " + hex4(state.bank_base + state.charset_offset);
   }
   const int sprites = enabled_sprite_count(state);
   if (sprites > 0) text += ", " + std::to_string(sprites) + (sprites == 1 ? " sprite" : " sprites");
@@ -66,8 +67,8 @@ std::vector<const FileFormat*> formats_for(const ExportOptions& options, const S
   const int sprites = enabled_sprite_count(state);
   std::vector<const FileFormat*> chosen;
   for (const FileFormat& format : file_formats()) {
-    const bool named = std::find(options.named_formats.begin(), options.named_formats.end(), &format) !=
-                       options.named_formats.end();
+    const bool named =
+        std::find(options.named_formats.begin(), options.named_formats.end(), &format) != options.named_formats.end();
     const bool by_default = !options.all_formats && options.named_formats.empty() && format.in_default_set;
     if (!options.all_formats && !named && !by_default) continue;
     if (format_fits(format, state.mode, sprites)) {

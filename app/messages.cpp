@@ -56,7 +56,7 @@ std::string not_a_bitmap_warning(const DisplayState& state) {
   const bool extended_colour = state.d011 & 0x40;
   const bool bitmap = state.d011 & 0x20;
   const bool display_enabled = state.d011 & 0x10;
-  const char* shown = !display_enabled ? "a blank screen"
+  const char* shown = !display_enabled  ? "a blank screen"
                       : extended_colour ? (bitmap ? "an invalid mode" : "a text screen")
                       : !bitmap         ? "a text screen"
                                         : nullptr;

@@ -49,8 +49,15 @@ void append_sprite_blocks(const ScreenBytes& bytes, Bytes* file) {
 }
 
 Bytes sprite_pad(const ScreenBytes& bytes) {
-  Bytes file = {'S', 'P', 'D', 1, static_cast<std::uint8_t>(bytes.sprites.size() - 1), 0, bytes.background,
-                bytes.sprite_multicolour[0], bytes.sprite_multicolour[1]};
+  Bytes file = {'S',
+                'P',
+                'D',
+                1,
+                static_cast<std::uint8_t>(bytes.sprites.size() - 1),
+                0,
+                bytes.background,
+                bytes.sprite_multicolour[0],
+                bytes.sprite_multicolour[1]};
   append_sprite_blocks(bytes, &file);
   // One animation, from sprite 0 to sprite 0.
   file.insert(file.end(), {0, 0, 1, 0});

@@ -100,8 +100,8 @@ void draw_graphics_line(const ScreenState& state, const VicMemory& memory, int l
   for (int column = 0; column < columns; ++column) {
     const unsigned cell = static_cast<unsigned>(line / 8 * columns + column);
     const std::uint8_t screen = memory.read(state.screen_offset + cell);
-    const unsigned address = is_bitmap_mode(state.mode) ? state.bitmap_offset + cell * 8 + row
-                                                        : state.charset_offset + screen * 8u + row;
+    const unsigned address =
+        is_bitmap_mode(state.mode) ? state.bitmap_offset + cell * 8 + row : state.charset_offset + screen * 8u + row;
     draw_byte(cell_colours(state, screen, memory.colour[cell]), memory.read(fetch_address(state, address)),
               out + column * 8);
   }
@@ -136,8 +136,8 @@ struct ColumnRange {
 // Lays every sprite that covers `raster` into `line`, from sprite 7 down to 0, so
 // that the lowest-numbered sprite with a pixel there ends on top. Only the
 // columns it returns are meaningful.
-ColumnRange draw_sprite_line(const ScreenState& state, const std::array<SpriteImage, sprite_count>& images,
-                             int raster, SpriteLine* line) {
+ColumnRange draw_sprite_line(const ScreenState& state, const std::array<SpriteImage, sprite_count>& images, int raster,
+                             SpriteLine* line) {
   ColumnRange drawn;
   bool cleared = false;
   for (int n = sprite_count - 1; n >= 0; --n) {

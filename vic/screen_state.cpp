@@ -42,8 +42,8 @@ bool is_invalid_mode(ScreenMode mode) {
 }
 
 bool is_bitmap_mode(ScreenMode mode) {
-  return mode == ScreenMode::HiresBitmap || mode == ScreenMode::MulticolourBitmap || mode == ScreenMode::InvalidBitmap ||
-         mode == ScreenMode::InvalidMulticolourBitmap;
+  return mode == ScreenMode::HiresBitmap || mode == ScreenMode::MulticolourBitmap ||
+         mode == ScreenMode::InvalidBitmap || mode == ScreenMode::InvalidMulticolourBitmap;
 }
 
 bool has_extended_colour(ScreenMode mode) { return mode == ScreenMode::ExtendedColourText || is_invalid_mode(mode); }

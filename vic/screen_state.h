@@ -59,7 +59,7 @@ struct ScreenState {
   int y_scroll = 3;
   // Colour registers, low four bits.
   std::uint8_t border = 0;
-  std::array<std::uint8_t, 4> background{};  // $D021 to $D024
+  std::array<std::uint8_t, 4> background{};          // $D021 to $D024
   std::array<std::uint8_t, 2> sprite_multicolour{};  // $D025, $D026
   std::array<Sprite, sprite_count> sprites{};
   // Set when the raster interrupt is enabled: the line it fires on.

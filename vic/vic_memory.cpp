@@ -32,7 +32,8 @@ bool reads_character_rom(const ScreenState& state, const VicMemory& memory) {
   // A screen matrix in the ROM already decides it, so the pointers read below come
   // from a screen matrix in RAM.
   if (overlaps_rom(state, state.screen_offset, 0x400)) return true;
-  if (is_bitmap_mode(state.mode) ? overlaps_rom(state, state.bitmap_offset, 8000) : overlaps_rom(state, state.charset_offset, 0x800)) {
+  if (is_bitmap_mode(state.mode) ? overlaps_rom(state, state.bitmap_offset, 8000)
+                                 : overlaps_rom(state, state.charset_offset, 0x800)) {
     return true;
   }
   for (int n = 0; n < sprite_count; ++n) {

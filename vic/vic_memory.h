@@ -14,8 +14,8 @@ inline constexpr std::uint16_t sprite_pointers_in_screen = 0x3f8;
 inline constexpr std::size_t sprite_block_size = 64;
 
 struct VicMemory {
-  std::array<std::uint8_t, video_bank_size> bank;     // as the VIC-II reads it
-  std::array<std::uint8_t, colour_ram_size> colour;   // low four bits
+  std::array<std::uint8_t, video_bank_size> bank;    // as the VIC-II reads it
+  std::array<std::uint8_t, colour_ram_size> colour;  // low four bits
   std::uint8_t read(unsigned offset) const { return bank[offset & (video_bank_size - 1)]; }
 };
 

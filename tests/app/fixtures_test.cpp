@@ -81,8 +81,9 @@ TEST(Fixtures, AScreenThatIsNoBitmapIsWarnedOfAndStillWrittenAsBefore) {
     const auto run = test::run_snapgrab_binary({"pic.vsf"}, dir.path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output.substr(0, separator.size() + 6), separator + "Using ");
-    EXPECT_EQ(run.errors, shown.empty() ? "" : "snapgrab: warning: the VIC-II shows " + shown +
-                                                   ", not a bitmap; the files hold the bytes at the bitmap's addresses\n");
+    EXPECT_EQ(run.errors, shown.empty() ? ""
+                                        : "snapgrab: warning: the VIC-II shows " + shown +
+                                              ", not a bitmap; the files hold the bytes at the bitmap's addresses\n");
     EXPECT_EQ(test::read_file(dir / "pic.vsf.bitmap").size(), 8000u);
   }
 }

@@ -57,7 +57,8 @@ const Layout layouts[] = {
 };
 
 // Packed formats and the unpacked file they hold.
-const std::pair<std::string, std::string> packed_twins[] = {{"gg", "kla"}, {"jj", "dd"}, {"ami", "kla"}, {"drp", "drz"}};
+const std::pair<std::string, std::string> packed_twins[] = {
+    {"gg", "kla"}, {"jj", "dd"}, {"ami", "kla"}, {"drp", "drz"}};
 
 Bytes built_to(const Layout& layout, const BitmapFixture& f) {
   const Bytes bitmap = test::read_file(test::test_data(f.name + ".bitmap"));
@@ -114,8 +115,8 @@ TEST(FormatExport, EveryPaintFormatHoldsTheBytesWhereItsProgramReadsThem) {
 TEST(FormatExport, AFormatThatDoesNotFitIsSkippedWithANote) {
   test::TempDir dir;
   fs::copy_file(test::test_data("x64-mc-bank1.vsf"), dir / "pic.vsf");
-  const auto run = test::run_binary(SNAPGRAB_EXPORT_BINARY, {"--format", "spd,kla,dd", "--format=64c,kla", "pic.vsf"},
-                                    dir.path());
+  const auto run =
+      test::run_binary(SNAPGRAB_EXPORT_BINARY, {"--format", "spd,kla,dd", "--format=64c,kla", "pic.vsf"}, dir.path());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, "pic.vsf: multicolour bitmap, wrote 'pic.vsf.kla'\n");
   EXPECT_EQ(run.errors,
@@ -136,9 +137,9 @@ TEST(FormatExport, AnUnknownFormatIsAUsageErrorAndWritesNothing) {
     if (arguments.size() > 1) with_snapshot.push_back("pic.vsf");
     const auto run = test::run_binary(SNAPGRAB_EXPORT_BINARY, with_snapshot, dir.path());
     EXPECT_EQ(run.status, 2) << arguments.back();
-    const std::string expected = arguments.size() > 1 ? "snapgrab-export: unknown format '" +
-                                                            arguments[1].substr(4) + "'\n"
-                                                      : "snapgrab-export: --format needs a list of format names\n";
+    const std::string expected = arguments.size() > 1
+                                     ? "snapgrab-export: unknown format '" + arguments[1].substr(4) + "'\n"
+                                     : "snapgrab-export: --format needs a list of format names\n";
     EXPECT_EQ(run.errors.substr(0, expected.size()), expected);
     EXPECT_EQ(test::files_in(dir.path()), std::vector<std::string>{"pic.vsf"});
   }
@@ -153,7 +154,7 @@ TEST(FormatExport, HelpAndReadmeNameEveryFormatWithItsProgram) {
     const std::string program(format.program);
     const std::string mode(fits_name(format.fits));
     EXPECT_NE(help.output.find("  " + name + " "), std::string::npos) << name;
-    EXPECT_NE(help.output.find(mode + " " ), std::string::npos) << name;
+    EXPECT_NE(help.output.find(mode + " "), std::string::npos) << name;
     EXPECT_NE(help.output.find(program + "\n"), std::string::npos) << name;
     EXPECT_NE(readme.find("| `" + name + "` | " + program + " | " + mode + " |"), std::string::npos) << name;
   }

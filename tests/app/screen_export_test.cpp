@@ -16,8 +16,8 @@ using test::Bytes;
 
 struct ScreenFixture {
   std::string name;
-  std::string description;  // what the report line says the screen is
-  unsigned bank;            // as set before saving
+  std::string description;         // what the report line says the screen is
+  unsigned bank;                   // as set before saving
   std::vector<std::string> files;  // the default set, beside pic.vsf
 };
 
@@ -41,7 +41,8 @@ TEST(ScreenExport, TheFrameIsWhatViceShowedAndThePictureItsGraphics) {
     test::TempDir dir;
     fs::copy_file(screen_data(f.name + ".vsf"), dir / "pic.vsf");
     fs::copy_file(screen_data("standin-chargen.bin"), dir / "chargen.bin");
-    auto run = test::run_binary(SNAPGRAB_EXPORT_BINARY, {"--border", "--chargen", "chargen.bin", "pic.vsf"}, dir.path());
+    auto run =
+        test::run_binary(SNAPGRAB_EXPORT_BINARY, {"--border", "--chargen", "chargen.bin", "pic.vsf"}, dir.path());
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output.substr(0, run.output.find(", wrote")), "pic.vsf: " + f.description);
     test::RgbImage ours;
@@ -75,7 +76,8 @@ TEST(ScreenExport, EachScreenGetsTheFilesOfItsKindMadeOfTheBytesTheVicReads) {
     SCOPED_TRACE(f.name);
     test::TempDir dir;
     fs::copy_file(screen_data(f.name + ".vsf"), dir / "pic.vsf");
-    const auto run = test::run_binary(SNAPGRAB_EXPORT_BINARY, {"--chargen=" + screen_data("standin-chargen.bin").string(), "pic.vsf"}, dir.path());
+    const auto run = test::run_binary(
+        SNAPGRAB_EXPORT_BINARY, {"--chargen=" + screen_data("standin-chargen.bin").string(), "pic.vsf"}, dir.path());
     ASSERT_EQ(run.status, 0) << run.errors;
     std::vector<std::string> expected_files = {"pic.vsf"};
     for (const auto& suffix : f.files) expected_files.push_back("pic.vsf." + suffix);
@@ -106,8 +108,15 @@ TEST(ScreenExport, EachScreenGetsTheFilesOfItsKindMadeOfTheBytesTheVicReads) {
       } else if (suffix == "col") {
         expected = colour;
       } else if (suffix == "spd") {
-        expected = {'S', 'P', 'D', 1, 7, 0, static_cast<std::uint8_t>(regs[0x21] & 15),
-                    static_cast<std::uint8_t>(regs[0x25] & 15), static_cast<std::uint8_t>(regs[0x26] & 15)};
+        expected = {'S',
+                    'P',
+                    'D',
+                    1,
+                    7,
+                    0,
+                    static_cast<std::uint8_t>(regs[0x21] & 15),
+                    static_cast<std::uint8_t>(regs[0x25] & 15),
+                    static_cast<std::uint8_t>(regs[0x26] & 15)};
         for (unsigned n = 0; n < 8; ++n) {
           const Bytes data = block(vic_reads(memory, rom, f.bank, screen + 0x3f8 + n) * 64u, 63);
           expected.insert(expected.end(), data.begin(), data.end());

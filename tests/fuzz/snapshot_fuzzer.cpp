@@ -26,7 +26,8 @@ void draw_and_make_every_format(snapgrab::PictureSource& source) {
   const ScreenState state = decode_screen_state(video.registers, source.state.bank_base);
   VicMemory memory = ram_view(video);
   // A blank ROM where the snapshot has none, so that every fetch is still reached.
-  if (reads_character_rom(state, memory)) show_character_rom(state, video.character_rom.value_or(CharacterRom{}), &memory);
+  if (reads_character_rom(state, memory))
+    show_character_rom(state, video.character_rom.value_or(CharacterRom{}), &memory);
   if (draw_frame(state, memory).pixels.size() != frame_width * frame_height) __builtin_trap();
   if (draw_picture(state, memory).pixels.size() != picture_width * picture_height) __builtin_trap();
   const ScreenBytes bytes = fetch_screen_bytes(state, memory);

@@ -31,8 +31,14 @@ TEST(PackRuns, ARunWhereItSavesBytesAndAlwaysForTheEscape) {
       {"four equal bytes are a run", RunRule::EscapeValueCount, {5, 5, 5, 5}, {0xfe, 5, 4}},
       {"a lone escape is a run", RunRule::EscapeValueCount, {1, 0xfe, 2}, {1, 0xfe, 0xfe, 1, 2}},
       {"a run of 300 is split at 255", RunRule::EscapeValueCount, Bytes(300, 7), {0xfe, 7, 255, 0xfe, 7, 45}},
-      {"Amica: count before value, then the end mark", RunRule::AmicaCountValue, {9, 9, 9, 9, 0xc2}, {0xc2, 4, 9, 0xc2, 1, 0xc2, 0xc2, 0}},
-      {"Drazpaint escapes with its rarest byte", RunRule::DrazpaintEscape, {1, 1, 1, 1, 0, 2}, drazpaint(3, {3, 4, 1, 0, 2})},
+      {"Amica: count before value, then the end mark",
+       RunRule::AmicaCountValue,
+       {9, 9, 9, 9, 0xc2},
+       {0xc2, 4, 9, 0xc2, 1, 0xc2, 0xc2, 0}},
+      {"Drazpaint escapes with its rarest byte",
+       RunRule::DrazpaintEscape,
+       {1, 1, 1, 1, 0, 2},
+       drazpaint(3, {3, 4, 1, 0, 2})},
   };
   for (const auto& c : cases) EXPECT_EQ(pack_runs(c.rule, c.bytes), c.packed) << c.name;
 }

@@ -58,7 +58,7 @@ TEST(DrawFrame, IdleLinesShowTheLastByteOfTheBankWithScreenAndColourZero) {
     const char* name;
     ScreenMode mode;
     int y_scroll;
-    int idle_raster;  // a window line outside the 200 graphics lines
+    int idle_raster;                   // a window line outside the 200 graphics lines
     std::vector<std::uint8_t> pixels;  // at frame columns 32 to 39
   };
   // $3FFF holds %11110000, $39FF %00110011; $D021 is 6.
@@ -96,10 +96,10 @@ TEST(DrawFrame, LeftOfScrolledGraphicsTheLastCharacterOfTheLineBeforeShows) {
     std::uint8_t colour;
   };
   const LeftCase cases[] = {
-      {3, 52, 39 % 13},             // the line before is graphics line 0: its cell 39
-      {3, 60, (40 + 39) % 13},      // the line before is graphics line 8: row 1, cell 79
-      {3, 51, 999 % 13},            // the window's first line takes its last line: graphics line 199
-      {0, 51, 0},                   // ... which is an idle line here
+      {3, 52, 39 % 13},         // the line before is graphics line 0: its cell 39
+      {3, 60, (40 + 39) % 13},  // the line before is graphics line 8: row 1, cell 79
+      {3, 51, 999 % 13},        // the window's first line takes its last line: graphics line 199
+      {0, 51, 0},               // ... which is an idle line here
   };
   for (const auto& c : cases) {
     state.y_scroll = c.y_scroll;

@@ -16,10 +16,10 @@ TEST(DecodeScreenState, EcmBmmAndMcmGiveTheMode) {
     ScreenMode mode;
   };
   const ModeCase cases[] = {
-      {0x1b, 0x08, ScreenMode::StandardText},          {0x1b, 0x18, ScreenMode::MulticolourText},
-      {0x5b, 0x08, ScreenMode::ExtendedColourText},    {0x3b, 0x08, ScreenMode::HiresBitmap},
-      {0x3b, 0x18, ScreenMode::MulticolourBitmap},     {0x5b, 0x18, ScreenMode::InvalidText},
-      {0x7b, 0x08, ScreenMode::InvalidBitmap},         {0x7b, 0x18, ScreenMode::InvalidMulticolourBitmap},
+      {0x1b, 0x08, ScreenMode::StandardText},       {0x1b, 0x18, ScreenMode::MulticolourText},
+      {0x5b, 0x08, ScreenMode::ExtendedColourText}, {0x3b, 0x08, ScreenMode::HiresBitmap},
+      {0x3b, 0x18, ScreenMode::MulticolourBitmap},  {0x5b, 0x18, ScreenMode::InvalidText},
+      {0x7b, 0x08, ScreenMode::InvalidBitmap},      {0x7b, 0x18, ScreenMode::InvalidMulticolourBitmap},
   };
   for (const auto& c : cases) {
     Registers registers{};
