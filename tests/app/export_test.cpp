@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "output/palette.h"
+#include "support/bitmap_fixtures.h"
 #include "support/png_reader.h"
 #include "support/test_files.h"
 
@@ -18,21 +19,10 @@ test::RunResult run_export(const std::vector<std::string>& arguments, const fs::
   return test::run_binary(SNAPGRAB_EXPORT_BINARY, arguments, dir);
 }
 
-struct Fixture {
-  std::string name;
-  bool multicolour;
-  std::uint8_t border, background;  // $D020 and $D021 as set before saving
-};
-
-const Fixture fixtures[] = {
-    {"x64-hires-bank0", false, 2, 7},
-    {"x64-mc-bank1", true, 11, 12},
-    {"x64sc-hires-bank0", false, 14, 6},
-    {"x64sc-mc-bank1", true, 14, 6},
-};
+using test::BitmapFixture;
 
 // The colour index the loaded bytes call for at (x, y), worked out from the fixture files.
-int called_for(const Fixture& f, const Bytes& bitmap, const Bytes& screen, const Bytes& colour, int x, int y) {
+int called_for(const BitmapFixture& f, const Bytes& bitmap, const Bytes& screen, const Bytes& colour, int x, int y) {
   const std::size_t cell = static_cast<std::size_t>(y / 8 * 40 + x / 8);
   const unsigned row = bitmap[cell * 8 + static_cast<std::size_t>(y % 8)];
   if (!f.multicolour) return (row & (0x80u >> (x % 8))) ? screen[cell] >> 4 : screen[cell] & 15;
@@ -50,7 +40,7 @@ Palette builtin(const std::string& name) {
 
 TEST(Export, EveryPixelIsTheColourThePicturesBytesCallFor) {
   const Palette pepto = builtin("pepto");
-  for (const auto& f : fixtures) {
+  for (const auto& f : test::bitmap_fixtures) {
     SCOPED_TRACE(f.name);
     test::TempDir dir;
     fs::copy_file(test::test_data(f.name + ".vsf"), dir / "pic.vsf");
@@ -92,7 +82,7 @@ TEST(Export, EveryPixelIsTheColourThePicturesBytesCallFor) {
 }
 
 TEST(Export, WithBorderItShowsWhatViceShowed) {
-  for (const auto& f : fixtures) {
+  for (const auto& f : test::bitmap_fixtures) {
     SCOPED_TRACE(f.name);
     test::TempDir dir;
     fs::copy_file(test::test_data(f.name + ".vsf"), dir / "pic.vsf");

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "output/file_formats.h"
+#include "support/bitmap_fixtures.h"
 #include "support/run_unpacker.h"
 #include "support/test_files.h"
 
@@ -16,18 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::Bytes;
 
-struct BitmapFixture {
-  std::string name;
-  bool multicolour;
-  std::uint8_t border, background;  // $D020 and $D021 as set before saving
-};
-
-const BitmapFixture bitmap_fixtures[] = {
-    {"x64-hires-bank0", false, 2, 7},
-    {"x64-mc-bank1", true, 11, 12},
-    {"x64sc-hires-bank0", false, 14, 6},
-    {"x64sc-mc-bank1", true, 14, 6},
-};
+using test::BitmapFixture;
 
 struct Layout {
   std::string name;
@@ -86,7 +76,7 @@ Bytes built_to(const Layout& layout, const BitmapFixture& f) {
 }
 
 TEST(FormatExport, EveryPaintFormatHoldsTheBytesWhereItsProgramReadsThem) {
-  for (const auto& f : bitmap_fixtures) {
+  for (const auto& f : test::bitmap_fixtures) {
     SCOPED_TRACE(f.name);
     test::TempDir dir;
     fs::copy_file(test::test_data(f.name + ".vsf"), dir / "pic.vsf");
