@@ -11,12 +11,4 @@ FileOffset bitmap_offset(const SnapshotLocations& locations, const DisplayState&
   return locations.ram + state.bitmap_address;
 }
 
-PictureBytes read_picture_bytes(SnapshotFile& snapshot, const SnapshotLocations& locations, const DisplayState& state) {
-  PictureBytes picture;
-  snapshot.read_at(bitmap_offset(locations, state), picture.bitmap);
-  snapshot.read_at(screen_matrix_offset(locations, state), picture.screen);
-  snapshot.read_at(locations.colour_ram, picture.colour);
-  return picture;
-}
-
 }  // namespace snapgrab
