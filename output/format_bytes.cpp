@@ -14,9 +14,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t sprite_multicolour_flag = 0x80;
 
-void append_load_address(std::uint16_t address, Bytes* file) {
-  file->push_back(static_cast<std::uint8_t>(address & 0xff));
-  file->push_back(static_cast<std::uint8_t>(address >> 8));
+Bytes load_address(std::uint16_t address) {
+  return {static_cast<std::uint8_t>(address & 0xff), static_cast<std::uint8_t>(address >> 8)};
 }
 
 void place(std::span<const std::uint8_t> block, std::size_t offset, Bytes* file) {
@@ -24,9 +23,8 @@ void place(std::span<const std::uint8_t> block, std::size_t offset, Bytes* file)
 }
 
 Bytes paint_layout(const FileFormat& format, const ScreenBytes& bytes) {
-  Bytes file;
-  append_load_address(format.load_address, &file);
-  file.resize(format.size, 0);
+  Bytes file(format.size, 0);
+  std::copy_n(load_address(format.load_address).begin(), 2, file.begin());
   for (const Placement& placement : format.layout) {
     switch (placement.block) {
       case Block::Nothing: break;
@@ -79,7 +77,7 @@ std::vector<std::uint8_t> format_bytes(const FileFormat& format, const ScreenByt
       break;
     }
     case Content::Charset:
-      append_load_address(bytes.charset_address, &file);
+      file = load_address(bytes.charset_address);
       file.insert(file.end(), bytes.charset.begin(), bytes.charset.end());
       break;
     case Content::ScreenCodes: file.assign(bytes.screen.begin(), bytes.screen.end()); break;

@@ -1,32 +1,65 @@
-// replacing_file.cpp: mkstemp in the target's folder, so the rename stays on one file system.
+// replacing_file.cpp: the temporary file lies in the target's folder, so that the
+// rename stays on one file system. Windows' rename does not replace a file, so
+// there the move is asked to replace it, and to reach the disk before it returns.
 #include "output/replacing_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace snapgrab {
+namespace {
+
+#ifdef _WIN32
+// mingw's mkstemp opens the file in binary mode with owner rights, which are all Windows has.
+int create_temporary(std::string* pattern) { return mkstemp(pattern->data()); }
+
+bool move_into_place(const std::string& from, const std::string& to) {
+  // The programs' manifest makes the narrow Windows calls take UTF-8 names.
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+  return false;
+}
+#else
+int create_temporary(std::string* pattern) {
+  const int descriptor = mkstemp(pattern->data());
+  if (descriptor < 0) return descriptor;
+  // mkstemp makes the file private; give it the permissions a new file would get.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(descriptor, 0666 & ~mask);
+  return descriptor;
+}
+
+bool move_into_place(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+#endif
+
+}  // namespace
 
 ReplacingFile::~ReplacingFile() {
   stream_.reset();
-  if (!temporary_name_.empty()) unlink(temporary_name_.c_str());
+  if (!temporary_name_.empty()) std::remove(temporary_name_.c_str());
 }
 
 bool ReplacingFile::open(const std::string& final_name, std::string* error) {
   final_name_ = final_name;
   std::string pattern = final_name + ".tmp-XXXXXX";
-  const int descriptor = mkstemp(pattern.data());
+  const int descriptor = create_temporary(&pattern);
   if (descriptor < 0) {
     *error = "cannot create '" + pattern + "': " + std::strerror(errno);
     return false;
   }
   temporary_name_ = pattern;
-  // mkstemp makes the file private; give it the permissions a new file would get.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(descriptor, 0666 & ~mask);
   stream_.reset(fdopen(descriptor, "wb"));
   if (!stream_) {
     close(descriptor);
@@ -39,7 +72,7 @@ bool ReplacingFile::open(const std::string& final_name, std::string* error) {
 bool ReplacingFile::commit(std::string* error) {
   const bool written = std::ferror(stream_.get()) == 0;
   const bool closed = std::fclose(stream_.release()) == 0;
-  if (!written || !closed || std::rename(temporary_name_.c_str(), final_name_.c_str()) != 0) {
+  if (!written || !closed || !move_into_place(temporary_name_, final_name_)) {
     *error = "cannot write '" + final_name_ + "': " + std::strerror(errno);
     return false;
   }

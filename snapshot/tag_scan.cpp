@@ -48,8 +48,9 @@ void check_candidate(const std::uint8_t* middle, FileOffset offset, TagPositions
     found->cia2 = offset - 1;
 }
 
-// On x86-64 a second copy of the scan uses AVX2 where the processor has it.
-#if defined(__x86_64__)
+// On x86-64 a second copy of the scan uses AVX2 where the processor has it. The
+// choice is made by the ELF loader, so Windows programs have the one copy.
+#if defined(__x86_64__) && !defined(_WIN32)
 #define SNAPGRAB_WITH_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
 #else
 #define SNAPGRAB_WITH_AVX2_CLONE

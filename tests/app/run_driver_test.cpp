@@ -224,6 +224,9 @@ TEST(RunDriver, AnOutputThatCannotBeCreatedEndsTheRunBeforeTheReport) {
 }
 
 TEST(RunDriver, AWriteThatFailsIsReportedAsAFailure) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no /dev/full, a file every write to fails";
+#endif
   for (const auto& c : output_failures) {
     TempDir dir;
     test::write_file(dir / "pic.vsf", test::fixed_snapshot(c.registers));
@@ -239,17 +242,22 @@ TEST(RunDriver, AWriteThatFailsIsReportedAsAFailure) {
 
 TEST(RunDriver, APathIsDataPrintedAsItIs) {
   TempDir dir;
+#ifdef _WIN32
+  const std::string odd = "100% 'odd' pic %s %n \xc3\xa4.vsf";  // Windows names cannot hold a '"'
+#else
   const std::string odd = "100% 'odd' \"pic\" %s %n \xc3\xa4.vsf";
+#endif
   const fs::path deep = dir / std::string(120, 'd') / std::string(120, 'e');
   fs::create_directories(deep);
-  const std::string long_path = (deep / odd).string();
+  const std::string long_path = test::utf8_string(deep / test::utf8_path(odd));
   for (const std::string& path : {odd, long_path}) {
-    test::write_file(fs::path(path).is_absolute() ? fs::path(path) : dir / path, test::fixed_snapshot(hires));
+    const fs::path file = test::utf8_path(path).is_absolute() ? test::utf8_path(path) : dir.path() / test::utf8_path(path);
+    test::write_file(file, test::fixed_snapshot(hires));
     const auto run = test::run_snapgrab_binary({path}, dir.path());
     EXPECT_EQ(run.status, 0) << path;
     EXPECT_EQ(run.output, hires_report(path));
     for (const char* suffix : {".bitmap", ".colmap", ".prg"}) {
-      const fs::path output = fs::path(path).is_absolute() ? fs::path(path + suffix) : dir / (path + suffix);
+      const fs::path output = test::utf8_path(test::utf8_string(file) + suffix);
       EXPECT_TRUE(fs::exists(output)) << output;
     }
   }

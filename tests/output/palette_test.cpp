@@ -11,7 +11,7 @@ namespace snapgrab {
 namespace {
 
 std::string palette_file(const test::TempDir& dir, const std::string& text) {
-  const std::string path = dir / "my.vpl";
+  const std::string path = (dir / "my.vpl").string();
   std::ofstream(path) << text;
   return path;
 }

@@ -1,6 +1,8 @@
 // png_reader.cpp: libpng's simplified API, which converts any format to RGB.
 #include "support/png_reader.h"
 
+#include "support/test_files.h"
+
 #include <png.h>
 
 #include <map>
@@ -10,7 +12,9 @@ namespace snapgrab::test {
 bool read_png(const std::filesystem::path& path, RgbImage* image) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+  // From memory, so that a UTF-8 name opens the same on every system.
+  const Bytes file = read_file(path);
+  if (!png_image_begin_read_from_memory(&png, file.data(), file.size())) return false;
   png.format = PNG_FORMAT_RGB;
   std::vector<png_byte> bytes(PNG_IMAGE_SIZE(png));
   if (!png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr)) return false;

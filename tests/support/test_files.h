@@ -26,6 +26,11 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Names in UTF-8 and paths, alike on every system (Windows would read a narrow
+// name in its own code page).
+std::filesystem::path utf8_path(const std::string& name);
+std::string utf8_string(const std::filesystem::path& path);
+
 Bytes read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const Bytes& bytes);
 std::filesystem::path test_data(const std::string& name);
