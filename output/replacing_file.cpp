@@ -41,7 +41,9 @@ int create_temporary(std::string* pattern) {
   return descriptor;
 }
 
-bool move_into_place(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+bool move_into_place(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
 #endif
 
 }  // namespace

@@ -251,7 +251,8 @@ TEST(RunDriver, APathIsDataPrintedAsItIs) {
   fs::create_directories(deep);
   const std::string long_path = test::utf8_string(deep / test::utf8_path(odd));
   for (const std::string& path : {odd, long_path}) {
-    const fs::path file = test::utf8_path(path).is_absolute() ? test::utf8_path(path) : dir.path() / test::utf8_path(path);
+    const fs::path file =
+        test::utf8_path(path).is_absolute() ? test::utf8_path(path) : dir.path() / test::utf8_path(path);
     test::write_file(file, test::fixed_snapshot(hires));
     const auto run = test::run_snapgrab_binary({path}, dir.path());
     EXPECT_EQ(run.status, 0) << path;

@@ -1,11 +1,11 @@
 // png_reader.cpp: libpng's simplified API, which converts any format to RGB.
 #include "support/png_reader.h"
 
-#include "support/test_files.h"
-
 #include <png.h>
 
 #include <map>
+
+#include "support/test_files.h"
 
 namespace snapgrab::test {
 

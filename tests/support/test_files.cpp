@@ -121,7 +121,9 @@ int run_child(const std::string& binary, const std::vector<std::string>& argumen
 
 }  // namespace
 
-std::filesystem::path utf8_path(const std::string& name) { return std::filesystem::path(std::u8string(name.begin(), name.end())); }
+std::filesystem::path utf8_path(const std::string& name) {
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
 
 std::string utf8_string(const std::filesystem::path& path) {
   const std::u8string name = path.u8string();
@@ -158,7 +160,8 @@ std::filesystem::path test_data(const std::string& name) { return std::filesyste
 
 std::vector<std::string> files_in(const std::filesystem::path& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(utf8_string(entry.path().filename()));
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(utf8_string(entry.path().filename()));
   std::sort(names.begin(), names.end());
   return names;
 }
