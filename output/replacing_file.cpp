@@ -82,4 +82,11 @@ bool ReplacingFile::commit(std::string* error) {
   return true;
 }
 
+bool write_whole_file(const std::string& name, std::span<const std::uint8_t> bytes, std::string* error) {
+  ReplacingFile file;
+  if (!file.open(name, error)) return false;
+  std::fwrite(bytes.data(), 1, bytes.size(), file.stream());
+  return file.commit(error);
+}
+
 }  // namespace snapgrab

@@ -3,8 +3,10 @@
 // half a file or destroys an older one.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace snapgrab {
@@ -32,5 +34,8 @@ class ReplacingFile {
   std::string final_name_;
   std::string temporary_name_;
 };
+
+// Writes `bytes` as the whole of `name` through a ReplacingFile; false with the reason in `error`.
+bool write_whole_file(const std::string& name, std::span<const std::uint8_t> bytes, std::string* error);
 
 }  // namespace snapgrab

@@ -1,0 +1,39 @@
+// export_plan.h: everything snapgrab-export decides about one snapshot, before
+// any file is touched: what the screen is, the notes to give, and each file with
+// its bytes. The command writes the plan to disk; the web page hands it to the
+// browser.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/export_options.h"
+#include "output/file_formats.h"
+#include "vic/draw.h"
+
+namespace snapgrab {
+
+struct PlannedFile {
+  std::string name;
+  const FileFormat* format;
+  std::vector<std::uint8_t> bytes;  // empty for the picture, which is `ExportPlan::image`
+};
+
+struct ExportPlan {
+  std::string description;         // "multicolour text, ROM charset, 5 sprites", say
+  std::vector<std::string> notes;  // lines for standard error: skipped formats, warnings
+  std::optional<IndexedImage> image;  // the PNG's pixels, when a PNG is planned
+  std::vector<PlannedFile> files;     // in the table's order
+};
+
+// False, with the message line in `failure`, for a snapshot that cannot be read
+// or that shows a character ROM found nowhere.
+bool plan_export(const std::string& path, const ExportOptions& options, ExportPlan* plan, std::string* failure);
+
+// The line on standard output once the files in `written` are on disk.
+std::string export_report_line(const std::string& prefix, const std::string& path, const ExportPlan& plan,
+                               const std::vector<std::string>& written);
+
+}  // namespace snapgrab
