@@ -1,0 +1,186 @@
+// page.test.mjs: the page in Debian's Chromium, served by this test on 127.0.0.1,
+// given the repository's real snapshots; every report, file and frame is compared
+// with what the native commands, built from the same sources, write.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { accessSync, constants, copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { delimiter, extname, join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const site = process.env.SNAPGRAB_SITE;
+const native = process.env.SNAPGRAB_NATIVE;
+const data = process.env.SNAPGRAB_TEST_DATA;
+
+// Each snapshot the page is given, with VICE's own screenshot of it, if any.
+const cases = [
+  { file: 'x64-mc-bank1.vsf', from: 'x64-mc-bank1.vsf', vice: 'x64-mc-bank1.png' },
+  { file: 'x64sc-hires-bank0.vsf', from: 'x64sc-hires-bank0.vsf', vice: 'x64sc-hires-bank0.png' },
+  { file: 'mc-sprites-bank1.vsf', from: 'screens/mc-sprites-bank1.vsf', vice: 'screens/mc-sprites-bank1.png' },
+  { file: 'text-scroll-24x38.vsf', from: 'screens/text-scroll-24x38.vsf', vice: 'screens/text-scroll-24x38.png' },
+  { file: 'text-rom-roms.vsf', from: 'screens/text-rom-roms.vsf', vice: 'screens/text-rom.png' },
+  { file: 'not a snapshot.vsf', text: 'Just some words, no VICE.\n' },
+];
+const chargen = join(data, 'screens/standin-chargen.bin');
+
+const mime = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+let server;
+let origin;
+let browser;
+let work;
+
+function chromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const folder of (process.env.PATH || '').split(delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      try {
+        accessSync(join(folder, name), constants.X_OK);
+        return join(folder, name);
+      } catch {
+        // not in this folder
+      }
+    }
+  }
+  throw new Error('no chromium on PATH; set CHROMIUM');
+}
+
+// What the native commands print and write for `file` in a folder of its own.
+function nativeRun(file, bytes) {
+  const folder = mkdtempSync(join(work, 'native-'));
+  writeFileSync(join(folder, file), bytes);
+  const snapgrab = spawnSync(join(native, 'snapgrab'), [file], { cwd: folder });
+  const exported = spawnSync(join(native, 'snapgrab-export'), ['--chargen', chargen, file], { cwd: folder });
+  const files = {};
+  for (const name of readdirSync(folder).sort()) {
+    if (name !== file) files[name] = readFileSync(join(folder, name));
+  }
+  return { report: snapgrab.stdout.toString(), line: exported.stdout.toString(), status: exported.status, files };
+}
+
+before(async () => {
+  work = mkdtempSync(join(tmpdir(), 'snapgrab-web-'));
+  server = createServer((request, response) => {
+    const path = new URL(request.url, 'http://localhost').pathname;
+    const name = path === '/' ? 'index.html' : path.slice(1);
+    try {
+      const body = readFileSync(join(site, name));
+      response.writeHead(200, { 'Content-Type': mime[extname(name)] || 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  origin = `http://127.0.0.1:${server.address().port}`;
+  const root = process.getuid?.() === 0;
+  browser = await puppeteer.launch({
+    executablePath: chromium(),
+    headless: true,
+    userDataDir: mkdtempSync(join(work, 'profile-')),
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', ...(root ? ['--no-sandbox'] : [])],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+// Pixels that break "each colour of one image stands for exactly one of the
+// other" between two PNGs, or a PNG and the page's canvas, compared in the page.
+async function paletteMismatches(page, ours, vice, canvasSelector) {
+  return page.evaluate(async (oursBase64, viceBase64, selector) => {
+    const pixels = async (base64) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      return context.getImageData(0, 0, bitmap.width, bitmap.height);
+    };
+    const a = selector
+      ? document.querySelector(selector).getContext('2d').getImageData(0, 0, 384, 272)
+      : await pixels(oursBase64);
+    const b = await pixels(viceBase64);
+    if (a.width !== b.width || a.height !== b.height) return -1;
+    const ab = new Map();
+    const ba = new Map();
+    let wrong = 0;
+    for (let i = 0; i < a.data.length; i += 4) {
+      const x = (a.data[i] << 16) | (a.data[i + 1] << 8) | a.data[i + 2];
+      const y = (b.data[i] << 16) | (b.data[i + 1] << 8) | b.data[i + 2];
+      if (!ab.has(x)) ab.set(x, y);
+      if (!ba.has(y)) ba.set(y, x);
+      if (ab.get(x) !== y || ba.get(y) !== x) wrong += 1;
+    }
+    return wrong;
+  }, ours?.toString('base64') ?? null, vice.toString('base64'), canvasSelector ?? null);
+}
+
+test('the page shows every snapshot and offers the commands\' very files, asking nothing of another origin', async () => {
+  const page = await browser.newPage();
+  const foreign = [];
+  page.on('request', (request) => {
+    const url = request.url();
+    if (!url.startsWith(origin) && !url.startsWith('blob:') && !url.startsWith('data:')) foreign.push(url);
+  });
+  page.on('pageerror', (error) => console.error('page error:', error.message, error.stack));
+  page.on('console', (message) => console.error('page:', message.text()));
+  await page.goto(`${origin}/`);
+  await page.waitForSelector('body[data-state="ready"]');
+
+  const files = cases.map((c) => {
+    const path = join(work, c.file);
+    if (c.text) writeFileSync(path, c.text);
+    else copyFileSync(join(data, c.from), path);
+    return path;
+  });
+  const chargenInput = await page.$('#chargen');
+  await chargenInput.uploadFile(chargen);
+  const snapshotInput = await page.$('#snapshot');
+  await snapshotInput.uploadFile(...files);
+  await page.waitForSelector('body[data-state="done"]', { timeout: 60000 });
+
+  for (const [i, c] of cases.entries()) {
+    const expected = nativeRun(c.file, readFileSync(files[i]));
+    const selector = `section.snapshot[data-name="${c.file}"]`;
+    const shown = await page.$eval(selector, (section) => ({
+      report: section.querySelector('pre.report').textContent,
+      line: section.querySelector('p.export')?.textContent ?? null,
+      canvas: !!section.querySelector('canvas.frame'),
+      downloads: [...section.querySelectorAll('a[download]')].map((a) => [a.getAttribute('download'), a.href]),
+    }));
+    assert.equal(shown.report, expected.report, c.file);
+    if (expected.status !== 0) {
+      assert.equal(shown.line, null, c.file);
+      assert.equal(shown.canvas, false, c.file);
+      assert.deepEqual(shown.downloads, [], c.file);
+      continue;
+    }
+    assert.equal(shown.line, expected.line, c.file);
+    assert.deepEqual(shown.downloads.map(([name]) => name), Object.keys(expected.files), c.file);
+    for (const [name, href] of shown.downloads) {
+      const base64 = await page.evaluate(async (url) => {
+        const bytes = new Uint8Array(await (await fetch(url)).arrayBuffer());
+        let text = '';
+        for (const byte of bytes) text += String.fromCharCode(byte);
+        return btoa(text);
+      }, href);
+      const bytes = Buffer.from(base64, 'base64');
+      if (name.endsWith('.png')) {
+        assert.equal(await paletteMismatches(page, bytes, expected.files[name]), 0, name);
+      } else {
+        assert.ok(bytes.equals(expected.files[name]), name);
+      }
+    }
+    const vice = readFileSync(join(data, c.vice));
+    assert.equal(await paletteMismatches(page, null, vice, `${selector} canvas.frame`), 0, `${c.file} frame`);
+  }
+  assert.deepEqual(foreign, []);
+  await page.close();
+});

@@ -1,0 +1,104 @@
+// web_entry.cpp: the page's way into the same C++ the two commands run. The page
+// puts a snapshot into the in-memory file system, calls these functions in the
+// snapshot's folder, and takes what they leave: the files the commands write
+// there, and in /out what the browser itself makes a picture of.
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/export_options.h"
+#include "app/export_plan.h"
+#include "app/run_driver.h"
+
+namespace snapgrab {
+namespace {
+
+// The page's in-memory files need no replacing through a temporary name (and
+// emscripten's file system loses track of a file renamed over another), so they
+// are written straight.
+bool save(const std::string& name, std::span<const std::uint8_t> bytes) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(name.c_str(), "wb"), std::fclose);
+  return file && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+}
+
+void write_text(const char* name, const std::string& text) {
+  save(name, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+// Width and height as two 16-bit little-endian numbers, then a colour index a pixel.
+void write_image(const char* name, const IndexedImage& image) {
+  std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(image.width & 0xff),
+                                     static_cast<std::uint8_t>(image.width >> 8),
+                                     static_cast<std::uint8_t>(image.height & 0xff),
+                                     static_cast<std::uint8_t>(image.height >> 8)};
+  bytes.insert(bytes.end(), image.pixels.begin(), image.pixels.end());
+  save(name, bytes);
+}
+
+}  // namespace
+}  // namespace snapgrab
+
+extern "C" {
+
+// snapgrab on `name`: its files beside the snapshot, its standard output in
+// /out/snapgrab.txt. Returns its exit status.
+EMSCRIPTEN_KEEPALIVE int web_snapgrab(const char* name) {
+  std::freopen("/out/snapgrab.txt", "wb", stdout);
+  const char* arguments[] = {"snapgrab", name};
+  const int status = snapgrab::run_snapgrab(arguments);
+  std::fflush(stdout);
+  return status;
+}
+
+// snapgrab-export's default files on `name`, the PNG but as /out/picture, and
+// the frame --border draws as /out/frame; its report in /out/export.txt, its
+// notes and failures in /out/export-notes.txt, a usage error in
+// /out/export-usage.txt, the palette's 48 bytes in /out/palette. `chargen` is a
+// file to use as --chargen, or empty. Returns the exit status the command would have.
+EMSCRIPTEN_KEEPALIVE int web_export(const char* name, const char* palette, const char* chargen) {
+  using namespace snapgrab;
+  std::vector<const char*> arguments = {"snapgrab-export", "--palette", palette};
+  if (*chargen) arguments.insert(arguments.end(), {"--chargen", chargen});
+  arguments.push_back(name);
+  std::freopen("/out/export-usage.txt", "wb", stderr);
+  ExportOptions options;
+  const auto usage_status = parse_export_options(arguments, &options);
+  std::fflush(stderr);
+  if (usage_status) return *usage_status;
+
+  std::vector<std::uint8_t> colours;
+  for (const Rgb& colour : options.palette) colours.insert(colours.end(), {colour.red, colour.green, colour.blue});
+  save("/out/palette", colours);
+
+  ExportPlan plan;
+  std::string failure;
+  if (!plan_export(name, options, &plan, &failure)) {
+    write_text("/out/export-notes.txt", failure);
+    return 1;
+  }
+  std::string notes;
+  for (const std::string& note : plan.notes) notes += note;
+  std::vector<std::string> written;
+  for (const PlannedFile& file : plan.files) {
+    if (file.format->content == Content::Picture) {
+      write_image("/out/picture", *plan.image);
+    } else if (!save(file.name, file.bytes)) {
+      write_text("/out/export-notes.txt", notes + "snapgrab-export: cannot write '" + file.name + "'\n");
+      return 1;
+    }
+    written.push_back(file.name);
+  }
+  write_text("/out/export-notes.txt", notes);
+  write_text("/out/export.txt", export_report_line("", name, plan, written));
+
+  ExportPlan framed;
+  options.border = true;
+  if (plan_export(name, options, &framed, &failure) && framed.image) write_image("/out/frame", *framed.image);
+  return 0;
+}
+
+}  // extern "C"
