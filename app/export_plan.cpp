@@ -53,8 +53,8 @@ std::vector<const FileFormat*> formats_for(const ExportOptions& options, const S
   const int sprites = enabled_sprite_count(state);
   std::vector<const FileFormat*> chosen;
   for (const FileFormat& format : file_formats()) {
-    const bool named = std::find(options.named_formats.begin(), options.named_formats.end(), &format) !=
-                       options.named_formats.end();
+    const bool named =
+        std::find(options.named_formats.begin(), options.named_formats.end(), &format) != options.named_formats.end();
     const bool by_default = !options.all_formats && options.named_formats.empty() && format.in_default_set;
     if (!options.all_formats && !named && !by_default) continue;
     if (format_fits(format, state.mode, sprites)) {
@@ -64,8 +64,8 @@ std::vector<const FileFormat*> formats_for(const ExportOptions& options, const S
                                      ? "no sprite is on"
                                      : std::string("the screen shows ") + screen_mode_name(state.mode);
       notes->push_back("snapgrab-export: skipped '" + path + "." + std::string(format.name) + "' (" +
-                       std::string(format.program) + "): made for " + std::string(fits_name(format.fits)) +
-                       ", but " + reason + "\n");
+                       std::string(format.program) + "): made for " + std::string(fits_name(format.fits)) + ", but " +
+                       reason + "\n");
     }
   }
   return chosen;

@@ -22,8 +22,8 @@ struct PlannedFile {
 };
 
 struct ExportPlan {
-  std::string description;         // "multicolour text, ROM charset, 5 sprites", say
-  std::vector<std::string> notes;  // lines for standard error: skipped formats, warnings
+  std::string description;            // "multicolour text, ROM charset, 5 sprites", say
+  std::vector<std::string> notes;     // lines for standard error: skipped formats, warnings
   std::optional<IndexedImage> image;  // the PNG's pixels, when a PNG is planned
   std::vector<PlannedFile> files;     // in the table's order
 };

@@ -31,10 +31,9 @@ void write_text(const char* name, const std::string& text) {
 
 // Width and height as two 16-bit little-endian numbers, then a colour index a pixel.
 void write_image(const char* name, const IndexedImage& image) {
-  std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(image.width & 0xff),
-                                     static_cast<std::uint8_t>(image.width >> 8),
-                                     static_cast<std::uint8_t>(image.height & 0xff),
-                                     static_cast<std::uint8_t>(image.height >> 8)};
+  std::vector<std::uint8_t> bytes = {
+      static_cast<std::uint8_t>(image.width & 0xff), static_cast<std::uint8_t>(image.width >> 8),
+      static_cast<std::uint8_t>(image.height & 0xff), static_cast<std::uint8_t>(image.height >> 8)};
   bytes.insert(bytes.end(), image.pixels.begin(), image.pixels.end());
   save(name, bytes);
 }
