@@ -1,12 +1,10 @@
-// console.cpp: nothing to do but on Windows.
+// console.cpp: preparing the streams matters on Windows alone.
 #include "app/console.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-
-#include <cstdio>
 #endif
 
 namespace snapgrab {
@@ -17,6 +15,11 @@ void prepare_console() {
   _setmode(_fileno(stderr), _O_BINARY);
   SetConsoleOutputCP(CP_UTF8);
 #endif
+}
+
+void print_to(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
 }
 
 }  // namespace snapgrab

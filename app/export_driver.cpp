@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/console.h"
 #include "app/export_options.h"
 #include "app/export_plan.h"
 #include "output/png_writer.h"
@@ -15,11 +16,6 @@
 
 namespace snapgrab {
 namespace {
-
-void print_to(std::FILE* stream, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
-}
 
 bool write_png_replacing(const std::string& name, const IndexedImage& image, const Palette& palette,
                          std::string* error) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/character_rom.h"
+#include "app/console.h"
 #include "app/export_driver.h"
 
 namespace snapgrab {
@@ -36,11 +37,6 @@ std::string usage_text() {
     text += row;
   }
   return text;
-}
-
-void print_to(std::FILE* stream, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
 }
 
 int usage_error(const std::string& problem) {

@@ -4,9 +4,9 @@
 #include "app/export_plan.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "app/character_rom.h"
+#include "app/messages.h"
 #include "app/picture_source.h"
 #include "output/format_bytes.h"
 #include "snapshot/video_snapshot.h"
@@ -17,17 +17,11 @@
 namespace snapgrab {
 namespace {
 
-std::string hex4(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "$%04x", value);
-  return text;
-}
-
 std::string screen_description(const ScreenState& state) {
   std::string text = screen_mode_name(state.mode);
   if (is_text_mode(state.mode)) {
     text += charset_in_character_rom(state) ? ", ROM charset"
-                                            : ", charset at " + hex4(state.bank_base + state.charset_offset);
+                                            : ", charset at " + hex(state.bank_base + state.charset_offset, 4);
   }
   const int sprites = enabled_sprite_count(state);
   if (sprites > 0) text += ", " + std::to_string(sprites) + (sprites == 1 ? " sprite" : " sprites");

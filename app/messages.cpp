@@ -8,12 +8,6 @@ namespace {
 
 const std::string separator = std::string(79, '-') + "\n";
 
-std::string hex(unsigned value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "$%0*x", digits, value);
-  return text;
-}
-
 std::string quoted(const std::string& name) { return "'" + name + "'"; }
 
 const char* output_label(OutputKind kind) {
@@ -27,6 +21,12 @@ const char* output_label(OutputKind kind) {
 }
 
 }  // namespace
+
+std::string hex(unsigned value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "$%0*x", digits, value);
+  return text;
+}
 
 std::string usage_text(std::string_view invocation_name) {
   return separator +

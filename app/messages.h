@@ -11,6 +11,9 @@
 
 namespace snapgrab {
 
+// A number as messages show it: "$", then `digits` lower-case hex digits.
+std::string hex(unsigned value, int digits);
+
 std::string usage_text(std::string_view invocation_name);
 std::string report_text(const DisplayState& state, const OutputNames& names);
 

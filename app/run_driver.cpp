@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/console.h"
 #include "app/messages.h"
 #include "app/output_names.h"
 #include "app/picture_source.h"
@@ -14,13 +15,8 @@
 namespace snapgrab {
 namespace {
 
-void print(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
-}
-
 int fail(const std::string& message) {
-  print(message);
+  print_to(stdout, message);
   return exit_failure;
 }
 
@@ -28,7 +24,7 @@ int fail(const std::string& message) {
 
 int run_snapgrab(std::span<const char* const> arguments) {
   if (arguments.size() < 2) {
-    print(usage_text(arguments.empty() ? "snapgrab" : arguments[0]));
+    print_to(stdout, usage_text(arguments.empty() ? "snapgrab" : arguments[0]));
     return exit_failure;
   }
   const std::string snapshot_path = arguments[1];
@@ -41,14 +37,13 @@ int run_snapgrab(std::span<const char* const> arguments) {
   std::string refusal;
   if (!open_picture_source(snapshot_path, &source, &refusal)) return fail(refusal);
   const DisplayState& state = source.state;
-  const std::string warning = not_a_bitmap_warning(state);
-  std::fwrite(warning.data(), 1, warning.size(), stderr);
+  print_to(stderr, not_a_bitmap_warning(state));
 
   for (OutputKind kind : all_output_kinds) {
     if (kind == OutputKind::Attrib && state.mode != PictureMode::MultiColor) continue;
     if (!outputs[kind].open(name_of(names, kind))) return fail(cannot_write_message(kind, name_of(names, kind)));
   }
-  print(report_text(state, names));
+  print_to(stdout, report_text(state, names));
 
   write_picture(source.snapshot, source.locations, state, outputs);
   source.snapshot.close();
