@@ -137,6 +137,18 @@ ScreenMode mode_of(const VicII& vic) {
   return modes[mode_bits(vic.registers[vic_reg::control1], vic.registers[vic_reg::control2])];
 }
 
+// After a write to $D011, $D016 or $D021-$D024.
+void refresh_graphics(VicII& vic) {
+  vic.mode = mode_of(vic);
+  for (int i = 0; i < 4; ++i) {
+    vic.background[static_cast<std::size_t>(i)] =
+        static_cast<std::uint8_t>(colour_of(vic, vic_reg::background_colour(i)));
+  }
+  // What a cell's pixels depend on besides its bytes; bit 31 marks it made.
+  vic.graphics_key = 1u << 31 | static_cast<std::uint32_t>(vic.mode) << 16 | vic.background[0] |
+                     vic.background[1] << 4 | vic.background[2] << 8 | vic.background[3] << 12;
+}
+
 // Where the beam starts drawing sprite n on a line, in the window coordinates of
 // vic_cycle (screenshot x, -103 to 400 on PAL, the last cycle's end on a longer
 // line); none for an X the beam does not pass (504 on, on PAL).
@@ -173,11 +185,10 @@ void aim_sprites(VicII& vic) {
   for (int n = 0; n < 8; ++n) aim_sprite(vic, n);
 }
 
-void update_bad_line(VicII& vic) {
-  if (vic.line == first_bad_line) {
-    if (vic.cycle == 1) vic.bad_lines_allowed = false;
-    if (den(vic)) vic.bad_lines_allowed = true;
-  }
+// What the line's number and $D011 decide: kept until either changes.
+void update_line_state(VicII& vic) {
+  if (vic.line == first_bad_line && den(vic)) vic.bad_lines_allowed = true;
+  vic.window_opens = vic.line == (rows_25(vic) ? 51 : 55) && den(vic);
   vic.bad_line = vic.bad_lines_allowed && vic.line >= first_bad_line && vic.line <= last_bad_line &&
                  (vic.line & 7) == y_scroll(vic);
   // A bad line ends the idle state, but after the g-access of its cycle: the
@@ -251,6 +262,7 @@ void matrix_access(VicII& vic, const VicView& view) {
   if (vic.ba_low_cycles <= 3) {
     vic.matrix_screen[vic.vmli] = 0xff;
     vic.bus_colour_slot = static_cast<int>(vic.vmli);
+    vic.attention |= VicII::bus_colour_due;
     return;
   }
   vic.matrix_screen[vic.vmli] = fetch(view, matrix_base(vic) | vic.vc);
@@ -342,12 +354,9 @@ struct BorderMasks {
 
 // Where the raster line meets the window's top or bottom line: in cycle 63, and
 // where the beam meets its left edge.
-// The line whose left edge opens the window, while the display is enabled.
-bool window_opens(const VicII& vic) { return vic.line == (rows_25(vic) ? 51 : 55) && den(vic); }
-
 void compare_vertical_border(VicII& vic) {
   if (vic.line == (rows_25(vic) ? 251 : 247)) vic.vertical_border = true;
-  if (window_opens(vic)) vic.vertical_border = false;
+  if (vic.window_opens) vic.vertical_border = false;
 }
 
 // The pixels of a window from pixel p on, as a mask.
@@ -401,7 +410,7 @@ struct SequencerStep {
   step.old_cell = vic.shifting;
   // Past the last cell the shift register runs out: zeros, with the last c-data.
   step.new_cell = cell_x < 8 * columns ? vic.cells[cell_x / 8] : VicCell{0, step.old_cell.screen, step.old_cell.colour};
-  if ((vertical >> step.load) & 1 && !window_opens(vic)) {
+  if ((vertical >> step.load) & 1 && !vic.window_opens) {
     step.new_cell.screen = step.old_cell.screen;
     step.new_cell.colour = step.old_cell.colour;
   }
@@ -421,17 +430,12 @@ struct GraphicsPixels {
 // Inlined into the hot path by hand: with the lagging mode it has a second caller.
 [[gnu::always_inline]] inline GraphicsPixels graphics_pixels(VicII& vic, const SequencerStep& step,
                                                              std::uint32_t old_key, BorderMasks border, bool sprites) {
-  const auto background0 = static_cast<std::uint8_t>(colour_of(vic, vic_reg::background_colour(0)));
+  const std::uint8_t background0 = vic.background[0];
   GraphicsPixels out{spread(background0)};
   if ((border.main == 0xff && !sprites) || border.vertical == 0xff) return out;
-  out.mode = mode_of(vic);
-  const std::array<std::uint8_t, 4> background = {
-      background0, static_cast<std::uint8_t>(colour_of(vic, vic_reg::background_colour(1))),
-      static_cast<std::uint8_t>(colour_of(vic, vic_reg::background_colour(2))),
-      static_cast<std::uint8_t>(colour_of(vic, vic_reg::background_colour(3)))};
-  // What the cell's pixels depend on besides its bytes; bit 31 marks it made.
-  const std::uint32_t key = 1u << 31 | static_cast<std::uint32_t>(out.mode) << 16 | background[0] | background[1] << 4 |
-                            background[2] << 8 | background[3] << 12;
+  out.mode = vic.mode;
+  const std::array<std::uint8_t, 4>& background = vic.background;
+  const std::uint32_t key = vic.graphics_key;
   const VicCell& cell = step.new_cell;
   const CellPixels fresh = cell_pixels(out.mode, background, cell.screen, cell.colour, cell.graphics);
   out.colours = fresh.colours;
@@ -463,9 +467,11 @@ struct GraphicsPixels {
   const std::uint8_t shifting_foreground = vic.shifting_foreground;
   const std::uint32_t shifting_key = vic.shifting_key;
   vic.registers[vic_reg::control1] = control1_before;
+  refresh_graphics(vic);
   // No cached tail: the sequencer's copy of the cell is in the new mode now.
   const GraphicsPixels before = graphics_pixels(vic, step, 0, border, sprites);
   vic.registers[vic_reg::control1] = control1;
+  refresh_graphics(vic);
   vic.shifting_colours = shifting_colours;
   vic.shifting_foreground = shifting_foreground;
   vic.shifting_key = shifting_key;
@@ -599,7 +605,7 @@ void note_last_pixel(VicII& vic, const SequencerStep& step, const GraphicsPixels
 
 // The eight pixels of cycle c: the cell loaded, the borders, the graphics, the
 // sprites over them and their collisions, and the pixels put in the frame.
-void draw_window(VicII& vic, IndexedImage* frame, VicFrameLog* log, std::uint8_t kind) {
+[[gnu::noinline]] void draw_any_window(VicII& vic, IndexedImage* frame, VicFrameLog* log, std::uint8_t kind) {
   vic.last_pixel_at = -1;
   const std::uint8_t mcm_windows = vic.mcm_windows;
   vic.mcm_windows = 0;
@@ -618,42 +624,13 @@ void draw_window(VicII& vic, IndexedImage* frame, VicFrameLog* log, std::uint8_t
     return;
   }
   const int x0 = 8 * (vic.cycle - 14) + 1;
-  // Under the main border, away from its edges and with no sprite, the window is
-  // the border colour whatever the graphics: only the sequencer steps.
   const bool border_edge = kind & cycle_kind::border_edge;
-  if (vic.main_border && vic.sprite_busy == 0 && !mode_lagging && !border_edge) {
-    const bool keeps_cell = vic.vertical_border && !window_opens(vic);
-    if (!keeps_cell) load_cell(vic, x0, vic.vertical_border ? 0xff : 0);
-    vic.shifting_key = 0;
-    const int row = shown_row(*vic.timing, vic.line);
-    if (frame == nullptr || row < 0 || x0 + 7 < 0 || x0 >= frame_width) return;
-    put_pixels(vic, 0, {0xff, 0xff}, x0, row, frame);
-    if (vic.timing->grey_dot && x0 + 8 <= frame_width) {
-      vic.last_pixel_at = row * frame_width + x0 + 7;
-      vic.last_pixel_register = vic_reg::border_colour;
-    }
-    return;
-  }
-  // Inside the display window, away from the border's edges, with no sprite and
-  // no mode switch on its way: the graphics alone.
-  if (!vic.vertical_border && vic.sprite_busy == 0 && !mode_lagging && mcm_windows == 0 && !border_edge) {
-    constexpr BorderMasks open{0, 0};
-    const SequencerStep step = load_cell(vic, x0, 0);
-    const std::uint32_t old_key = vic.shifting_key;
-    vic.shifting_key = 0;
-    const int row = shown_row(*vic.timing, vic.line);
-    if (frame == nullptr || row < 0 || x0 + 7 < 0 || x0 >= frame_width) return;
-    const GraphicsPixels graphics = graphics_pixels(vic, step, old_key, open, false);
-    put_pixels(vic, graphics.colours, open, x0, row, frame);
-    if (vic.timing->grey_dot && x0 + 8 <= frame_width) note_last_pixel(vic, step, graphics, open, row, 0);
-    return;
-  }
   const BorderMasks border = border_edge ? border_window(vic, x0) : border_masks(vic);
   // A window the vertical border covers whole loads nothing: the sequencer keeps what it holds.
-  const SequencerStep step = border.vertical == 0xff && !window_opens(vic)
+  const SequencerStep step = border.vertical == 0xff && !vic.window_opens
                                  ? SequencerStep{x0, 0, vic.shifting, vic.shifting}
                                  : load_cell(vic, x0, border.vertical);
-  const int row = shown_row(*vic.timing, vic.line);
+  const int row = vic.row;
   const bool on_screen = frame != nullptr && row >= 0 && step.x0 + 7 >= 0 && step.x0 < frame_width;
   const bool sprites = sprites_active(vic);
   const std::uint32_t old_key = vic.shifting_key;
@@ -678,6 +655,46 @@ void draw_window(VicII& vic, IndexedImage* frame, VicFrameLog* log, std::uint8_t
     note_last_pixel(vic, step, graphics, border, row, sprite_register);
 }
 
+// Most windows: no sprite, no mode switch on its way, no border edge. Under the
+// main border only the sequencer steps; inside the window the graphics alone.
+void draw_window(VicII& vic, IndexedImage* frame, VicFrameLog* log, std::uint8_t kind) {
+  if ((vic.sprite_busy | static_cast<std::uint8_t>(vic.mode_lagging)) != 0 || (kind & cycle_kind::border_edge) ||
+      (!vic.main_border && (vic.vertical_border || vic.mcm_windows != 0))) {
+    draw_any_window(vic, frame, log, kind);
+    return;
+  }
+  // Under the main border a switch of MCM on its way is lost.
+  vic.mcm_windows = 0;
+  vic.last_pixel_at = -1;
+  if (kind & cycle_kind::off_screen) {
+    vic.shifting.graphics = 0;
+    vic.shifting_key = 0;
+    return;
+  }
+  // Every window not off screen has a pixel in the frame's columns.
+  const int x0 = 8 * (vic.cycle - 14) + 1;
+  const int row = vic.row;
+  if (vic.main_border) {
+    if (!vic.vertical_border || vic.window_opens) load_cell(vic, x0, vic.vertical_border ? 0xff : 0);
+    vic.shifting_key = 0;
+    if (frame == nullptr || row < 0) return;
+    put_pixels(vic, 0, {0xff, 0xff}, x0, row, frame);
+    if (vic.timing->grey_dot && x0 + 8 <= frame_width) {
+      vic.last_pixel_at = row * frame_width + x0 + 7;
+      vic.last_pixel_register = vic_reg::border_colour;
+    }
+    return;
+  }
+  constexpr BorderMasks open{0, 0};
+  const SequencerStep step = load_cell(vic, x0, 0);
+  const std::uint32_t old_key = vic.shifting_key;
+  vic.shifting_key = 0;
+  if (frame == nullptr || row < 0) return;
+  const GraphicsPixels graphics = graphics_pixels(vic, step, old_key, open, false);
+  put_pixels(vic, graphics.colours, open, x0, row, frame);
+  if (vic.timing->grey_dot && x0 + 8 <= frame_width) note_last_pixel(vic, step, graphics, open, row, 0);
+}
+
 void advance_sprite_counters(VicII& vic, int increment) {
   for (int n = 0; n < 8; ++n) {
     if (!bit(vic.sprite_dma, n)) continue;
@@ -697,20 +714,53 @@ void new_raster(VicII& vic, unsigned raster) {
   if (raster == 0) vic.vcbase = 0;
 }
 
-// The counter moves only as a line begins, and in cycle 2 of line 0.
-void step_raster(VicII& vic) {
-  if (vic.cycle == vic.timing->line_cycles) {
-    vic.cycle = 1;
-    vic.line = vic.line == static_cast<int>(last_line(vic)) ? 0 : vic.line + 1;
-    // Line 0 begins a cycle late: in its first cycle the counter still reads the last line.
-    new_raster(vic, vic.line == 0 ? last_line(vic) : static_cast<unsigned>(vic.line));
-  } else {
-    ++vic.cycle;
-    if (vic.cycle == 2 && vic.line == 0) new_raster(vic, 0);
-  }
+// The interrupt is raised where the counter meets the compare: only where either moves.
+void compare_raster(VicII& vic) {
   if (vic.raster == vic.raster_compare && !vic.compare_matched) {
     vic.compare_matched = true;
     raise_interrupt(vic, vic_reg::irq_raster);
+  }
+}
+
+// Cycle 1: the counter moves as a line begins, but line 0 begins a cycle late:
+// in its first cycle the counter still reads the last line.
+void start_line(VicII& vic) {
+  vic.cycle = 1;
+  vic.line = vic.line == static_cast<int>(last_line(vic)) ? 0 : vic.line + 1;
+  vic.row = shown_row(*vic.timing, vic.line);
+  if (vic.line == 0) {
+    new_raster(vic, last_line(vic));
+    vic.attention |= VicII::raster_zero_due;
+  } else {
+    new_raster(vic, static_cast<unsigned>(vic.line));
+  }
+  compare_raster(vic);
+  if (vic.line == first_bad_line) vic.bad_lines_allowed = false;
+  update_line_state(vic);
+}
+
+// What a write, a c-access or a restore left for this cycle.
+[[gnu::noinline]] void attend(VicII& vic, std::uint8_t cpu_bus_value, IndexedImage* frame) {
+  const std::uint8_t due = vic.attention;
+  vic.attention = 0;
+  if (due & VicII::grey_dot_due) {
+    if (frame != nullptr) frame->pixels[static_cast<std::size_t>(vic.last_pixel_at)] = light_grey;
+  }
+  if (due & VicII::bus_colour_due) {
+    vic.matrix_colour[static_cast<std::size_t>(vic.bus_colour_slot)] = cpu_bus_value & 15;
+  }
+  if (due & VicII::raster_zero_due) {
+    if (vic.cycle == 2) {
+      new_raster(vic, 0);
+      compare_raster(vic);
+    } else {
+      vic.attention |= VicII::raster_zero_due;
+    }
+  }
+  if (due & VicII::compare_due) compare_raster(vic);
+  if (due & VicII::line_state_due) {
+    vic.row = shown_row(*vic.timing, vic.line);
+    update_line_state(vic);
   }
 }
 
@@ -730,16 +780,12 @@ VicCell border_held_cell(const VicII& vic, const VicView& view) {
 }  // namespace
 
 void vic_cycle(VicII& vic, const VicView& view, std::uint8_t cpu_bus_value, IndexedImage* frame, VicFrameLog* log) {
-  if (vic.grey_dot_pending) {
-    if (frame != nullptr) frame->pixels[static_cast<std::size_t>(vic.last_pixel_at)] = light_grey;
-    vic.grey_dot_pending = false;
+  if (vic.cycle == vic.timing->line_cycles) {
+    start_line(vic);
+  } else {
+    ++vic.cycle;
   }
-  if (vic.bus_colour_slot >= 0) {
-    vic.matrix_colour[static_cast<std::size_t>(vic.bus_colour_slot)] = cpu_bus_value & 15;
-    vic.bus_colour_slot = -1;
-  }
-  step_raster(vic);
-  update_bad_line(vic);
+  if (vic.attention != 0) attend(vic, cpu_bus_value, frame);
 
   const int c = vic.cycle;
   const CycleTables& tables = cycle_tables[static_cast<std::size_t>(vic.timing->model)];
@@ -846,10 +892,13 @@ void vic_write(VicII& vic, unsigned reg, std::uint8_t value) {
       }
       vic.registers[reg] = value;
       vic.raster_compare = vic_reg::compare_line(value, static_cast<std::uint8_t>(vic.raster_compare & 0xff));
+      vic.attention |= VicII::line_state_due | VicII::compare_due;
+      refresh_graphics(vic);
       return;
     case vic_reg::raster:
       vic.registers[reg] = value;
       vic.raster_compare = (vic.raster_compare & vic_reg::line_bit8) | value;
+      vic.attention |= VicII::compare_due;
       return;
     case vic_reg::control2:
       if ((value ^ vic.registers[reg]) & vic_reg::mcm) vic.mcm_windows |= VicII::mcm_switched;
@@ -872,10 +921,13 @@ void vic_write(VicII& vic, unsigned reg, std::uint8_t value) {
             ? cell_colour_register(vic.last_pixel_mode, vic.last_pixel_cell.screen, vic.last_pixel_cell.colour,
                                    vic.last_pixel_cell.graphics, vic.last_pixel_index)
             : vic.last_pixel_register;
-    if (source == reg) vic.grey_dot_pending = true;
+    if (source == reg) vic.attention |= VicII::grey_dot_due;
   }
   vic.registers[reg] = value;
   if (reg <= vic_reg::sprite_x_msb) aim_sprites(vic);
+  if (reg == vic_reg::control2 || (reg >= vic_reg::background_colour(0) && reg <= vic_reg::background_colour(3))) {
+    refresh_graphics(vic);
+  }
 }
 
 VicII vic_at_frame_start(const std::array<std::uint8_t, vic_reg::space>& registers, VicModel model,
@@ -884,6 +936,7 @@ VicII vic_at_frame_start(const std::array<std::uint8_t, vic_reg::space>& registe
   vic.timing = &vic_timing(model);
   const VicTiming& timing = *vic.timing;
   vic.registers = registers;
+  refresh_graphics(vic);
   vic.fetch_control1 = registers[vic_reg::control1];
   vic.shifting = border_held_cell(vic, view);
   vic.raster_compare = vic_reg::compare_line(registers[vic_reg::control1], registers[vic_reg::raster]);
@@ -908,6 +961,7 @@ VicII vic_from_saved(const SavedVic& saved, const VicView& view) {
     const SavedVicInternals& in = *saved.internals;
     vic.timing = &vic_timing(saved.model);
     vic.registers = saved.registers;
+    refresh_graphics(vic);
     vic.fetch_control1 = saved.registers[vic_reg::control1];
     vic.line = line;
     vic.cycle = cycle;
@@ -950,6 +1004,8 @@ VicII vic_from_saved(const SavedVic& saved, const VicView& view) {
   vic.irq_flags = saved.irq_status & vic_reg::irq_sources;
   vic.sprite_sprite_collisions = saved.registers[vic_reg::sprite_sprite_collisions];
   vic.sprite_background_collisions = saved.registers[vic_reg::sprite_background_collisions];
+  vic.attention |= VicII::line_state_due | VicII::compare_due;
+  if (line == 0 && cycle == 1) vic.attention |= VicII::raster_zero_due;
   return vic;
 }
 

@@ -88,6 +88,15 @@ struct VicII {
   std::array<std::uint8_t, vic_reg::space> registers{};  // as written; $D019 lives in irq_flags
   int line = vic_timing(VicModel::mos8565).frame_lines - 1;
   int cycle = vic_timing(VicModel::mos8565).line_cycles;
+  int row = -1;  // the frame's row of `line`, -1 where the frame does not show it
+  // What the next cycle has to do besides its accesses and pixels, left by a
+  // write, a c-access or a restore: bits, so that a quiet cycle tests one byte.
+  static constexpr std::uint8_t grey_dot_due = 1;      // a colour write turned the last pixel grey
+  static constexpr std::uint8_t bus_colour_due = 2;    // a c-access takes the CPU's byte (bus_colour_slot)
+  static constexpr std::uint8_t line_state_due = 4;    // $D011 was written: the bad line and the window's opening
+  static constexpr std::uint8_t compare_due = 8;       // the raster compare was written
+  static constexpr std::uint8_t raster_zero_due = 16;  // line 0's counter steps in its second cycle
+  std::uint8_t attention = line_state_due | compare_due;
   unsigned raster = vic_timing(VicModel::mos8565).frame_lines -
                     1;  // what $D011/$D012 read: line, but the last line in cycle 1 of line 0
   unsigned raster_compare = 0;
@@ -103,9 +112,10 @@ struct VicII {
   bool idle = true;
   bool bad_lines_allowed = false;  // DEN was seen in line $30
   bool bad_line = false;
-  int ba_low_cycles = 0;  // how long BA has been low, this cycle included
+  bool window_opens = false;  // this line's left edge opens the window (DEN set, its first line)
+  int ba_low_cycles = 0;      // how long BA has been low, this cycle included
   // A c-access the CPU still had the bus for: its colour is the CPU's next byte.
-  int bus_colour_slot = -1;
+  int bus_colour_slot = 0;
   bool vertical_border = true;
   bool main_border = true;
   std::array<VicSprite, 8> sprites{};
@@ -114,6 +124,12 @@ struct VicII {
   std::uint8_t sprite_shifting = 0;  // bit n: sprite n is being shifted out
   // Bit n of entry c: armed sprite n's first pixel lies in cycle c's window.
   std::array<std::uint8_t, vic_most_line_cycles + 1> sprite_starts{};
+
+  // The graphics' mode and $D021-$D024 as the registers give them, kept on each
+  // write (the display window makes a cell with them every cycle), and their key.
+  ScreenMode mode = ScreenMode::StandardText;
+  std::array<std::uint8_t, 4> background{};
+  std::uint32_t graphics_key = 0;
 
   // The graphics data sequencer.
   std::array<VicCell, 40> cells{};
@@ -133,8 +149,6 @@ struct VicII {
   VicCell last_pixel_cell{};
   ScreenMode last_pixel_mode = ScreenMode::StandardText;
   int last_pixel_index = 0;
-  // Set by that write: the next vic_cycle turns the pixel grey in the frame it is handed.
-  bool grey_dot_pending = false;
   // A $D011 write that changed ECM or BMM: the next window's first pixels keep the
   // mode of `lagging_control1`, the $D011 before it, and the g-access before them
   // goes by `fetch_control1`, the $D011 the g-accesses go by.
