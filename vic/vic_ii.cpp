@@ -4,6 +4,7 @@
 // register a pixel uses is read as the CPU left it in the cycle before.
 #include "vic/vic_ii.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "vic/cell_pixels.h"
@@ -258,7 +259,7 @@ void graphics_access(VicII& vic, const VicView& view, int j) {
 
 // The c-access of a bad line. In its first three cycles of BA low the CPU still
 // holds the bus: the VIC-II reads $FF and, as colour, the CPU's own byte.
-void matrix_access(VicII& vic, const VicView& view) {
+[[gnu::noinline]] void matrix_access(VicII& vic, const VicView& view) {
   if (vic.ba_low_cycles <= 3) {
     vic.matrix_screen[vic.vmli] = 0xff;
     vic.bus_colour_slot = static_cast<int>(vic.vmli);
@@ -269,19 +270,34 @@ void matrix_access(VicII& vic, const VicView& view) {
   vic.matrix_colour[vic.vmli] = view.colour_ram[vic.vc] & 15;
 }
 
-// The sprites' pixels in one window: the winning colour of each pixel, which
-// sprites cover it (for the collisions), and where the winner lies behind the graphics.
+// The sprites' pixels in one window, as masks (bit i: pixel i): the winning
+// colour of each pixel, where each sprite has pixels and where it is on top (for
+// the collisions and the log), and where the winner lies behind the graphics.
 struct SpritePixels {
-  std::uint8_t shown = 0;   // bit i: a sprite has pixel i
-  std::uint8_t behind = 0;  // bit i: the sprite on top has the priority bit
-  std::array<std::uint8_t, 8> colour{};
-  std::array<std::uint8_t, 8> colour_register{};
-  std::array<std::uint8_t, 8> owner{};
-  std::array<std::uint8_t, 8> covering{};  // bit n: sprite n has a pixel here
+  std::uint8_t shown = 0;                  // a sprite has the pixel
+  std::uint8_t behind = 0;                 // the sprite on top has the priority bit
+  std::uint64_t colours = 0;               // the winner's colour in byte i, where shown
+  std::uint8_t last_register = 0;          // the register pixel 7's colour came from, where shown
+  std::array<std::uint8_t, 8> covering{};  // entry n: sprite n's pixels
+  std::array<std::uint8_t, 8> on_top{};    // entry n: the pixels sprite n wins
 };
 
-bool sprites_active(const VicII& vic) {
-  return vic.sprite_shifting != 0 || vic.sprite_starts[static_cast<std::size_t>(vic.cycle)] != 0;
+bool sprites_active(const VicII& vic, int cycle) {
+  return vic.sprite_shifting != 0 || vic.sprite_starts[static_cast<std::size_t>(cycle)] != 0;
+}
+
+// The pixels sprite n puts in one window from window pixel `first` on, `count`
+// of them, the first being its pixel `shifted` of the line: by two-bit value
+// (1-3; a hires sprite's set bit is 2), bit i for window pixel i. A unit of the
+// shifter (a bit, or a pair in a multicolour sprite) covers `width` pixels.
+std::array<std::uint8_t, 4> sprite_value_masks(const VicSprite& s, bool multicolour, int width, int first, int count) {
+  std::array<std::uint8_t, 4> masks{};
+  for (int i = 0; i < count; ++i) {
+    const int unit = (s.shifted + i) / width;
+    const unsigned value = multicolour ? (s.shifter >> (22 - 2 * unit)) & 3 : ((s.shifter >> (23 - unit)) & 1) * 2;
+    masks[value] |= static_cast<std::uint8_t>(1 << (first + i));
+  }
+  return masks;
 }
 
 SpritePixels sprite_window(VicII& vic, int x0) {
@@ -301,41 +317,55 @@ SpritePixels sprite_window(VicII& vic, int x0) {
     }
     const bool wide = bit(vic.registers[vic_reg::sprite_x_expand], n);
     const bool multicolour = bit(vic.registers[vic_reg::sprite_multicolour], n);
+    // 24 bits shifted out, each over one pixel or, stretched, two.
+    const int length = wide ? 48 : 24;
+    const int count = std::min(8 - first, length - s.shifted);
+    const std::array<std::uint8_t, 4> masks =
+        sprite_value_masks(s, multicolour, (multicolour ? 2 : 1) * (wide ? 2 : 1), first, count);
+    if (count < 8 - first) {
+      // Run out inside the window: the sprite is done, unless armed again meanwhile.
+      s.shifted = -1;
+      vic.sprite_shifting &= static_cast<std::uint8_t>(~(1 << n));
+      if (!s.armed) vic.sprite_busy &= static_cast<std::uint8_t>(~(1 << n));
+    } else {
+      s.shifted += count;
+    }
+    const auto covering = static_cast<std::uint8_t>(masks[1] | masks[2] | masks[3]);
+    out.covering[static_cast<std::size_t>(n)] = covering;
+    const auto won = static_cast<std::uint8_t>(covering & ~out.shown);
+    if (won == 0) continue;
+    out.on_top[static_cast<std::size_t>(n)] = won;
+    out.shown |= won;
+    if (bit(vic.registers[vic_reg::sprite_priority], n)) out.behind |= won;
     const std::array<std::uint8_t, 4> registers = {0, vic_reg::sprite_multicolour0,
                                                    static_cast<std::uint8_t>(vic_reg::sprite_colour(n)),
                                                    vic_reg::sprite_multicolour1};
-    for (int p = first; p < 8; ++p) {
-      const int k = wide ? s.shifted >> 1 : s.shifted;
-      if (k >= 24) {
-        s.shifted = -1;
-        vic.sprite_shifting &= static_cast<std::uint8_t>(~(1 << n));
-        if (!s.armed) vic.sprite_busy &= static_cast<std::uint8_t>(~(1 << n));
-        break;
-      }
-      ++s.shifted;
-      const unsigned value = multicolour ? (s.shifter >> (22 - (k & ~1))) & 3 : ((s.shifter >> (23 - k)) & 1) * 2;
-      if (value == 0) continue;
-      const auto pixel = static_cast<std::size_t>(p);
-      out.covering[pixel] |= static_cast<std::uint8_t>(1 << n);
-      const auto mask = static_cast<std::uint8_t>(1 << p);
-      if (out.shown & mask) continue;
-      out.shown |= mask;
-      if (bit(vic.registers[vic_reg::sprite_priority], n)) out.behind |= mask;
-      out.colour_register[pixel] = registers[value];
-      out.colour[pixel] = static_cast<std::uint8_t>(colour_of(vic, registers[value]));
-      out.owner[pixel] = static_cast<std::uint8_t>(n);
+    for (std::size_t value = 1; value < 4; ++value) {
+      const auto pixels = static_cast<std::uint8_t>(won & masks[value]);
+      if (pixels == 0) continue;
+      const std::uint64_t mask = byte_masks[pixels];
+      out.colours =
+          (out.colours & ~mask) | (spread(static_cast<std::uint8_t>(colour_of(vic, registers[value]))) & mask);
+      if (pixels & 0x80) out.last_register = registers[value];
     }
   }
   return out;
 }
 
 void collide(VicII& vic, const SpritePixels& sprites, std::uint8_t foreground) {
+  // The pixels two sprites or more cover.
+  std::uint8_t covered = 0;
+  std::uint8_t covered_twice = 0;
+  for (const std::uint8_t pixels : sprites.covering) {
+    covered_twice |= static_cast<std::uint8_t>(covered & pixels);
+    covered |= pixels;
+  }
   std::uint8_t sprite_sprite = 0;
   std::uint8_t sprite_background = 0;
-  for (int p = 0; p < 8; ++p) {
-    const std::uint8_t covering = sprites.covering[static_cast<std::size_t>(p)];
-    if (covering & (covering - 1)) sprite_sprite |= covering;  // two sprites or more
-    if ((foreground >> p) & 1) sprite_background |= covering;
+  for (int n = 0; n < 8; ++n) {
+    const std::uint8_t pixels = sprites.covering[static_cast<std::size_t>(n)];
+    if (pixels & covered_twice) sprite_sprite |= static_cast<std::uint8_t>(1 << n);
+    if (pixels & foreground) sprite_background |= static_cast<std::uint8_t>(1 << n);
   }
   // Only the first collision since the register was read raises the interrupt.
   if (sprite_sprite != 0 && vic.sprite_sprite_collisions == 0) raise_interrupt(vic, vic_reg::irq_sprite_sprite);
@@ -544,25 +574,23 @@ struct GraphicsPixels {
 // The sprites' pixels over the graphics where they lie in front; the register
 // of the one on top at the window's last pixel, or 0.
 std::uint8_t mix_sprites(const SpritePixels& sprites, std::uint8_t in_front, std::uint64_t* colours) {
-  for (int p = 0; p < 8; ++p) {
-    if ((in_front >> p) & 1) {
-      *colours = (*colours & ~(std::uint64_t{0xff} << (8 * p))) |
-                 std::uint64_t{sprites.colour[static_cast<std::size_t>(p)]} << (8 * p);
-    }
-  }
-  return (in_front >> 7) & 1 ? sprites.colour_register[7] : 0;
+  const std::uint64_t mask = byte_masks[in_front];
+  *colours = (*colours & ~mask) | (sprites.colours & mask);
+  return (in_front >> 7) & 1 ? sprites.last_register : 0;
 }
 
 // Which sprites put a pixel in the screenshot, uncovered by the border.
 void log_shown_sprites(const VicII& vic, const SpritePixels& sprites, std::uint8_t in_front, BorderMasks border, int x0,
                        VicFrameLog* log) {
-  const auto visible = static_cast<std::uint8_t>(in_front & ~border.main);
-  for (int p = 0; p < 8; ++p) {
-    const int x = x0 + p;
-    if ((visible >> p) & 1 && x >= 0 && x < frame_width) {
-      log->lines[static_cast<std::size_t>(vic.line)].sprites_shown |=
-          static_cast<std::uint8_t>(1 << sprites.owner[static_cast<std::size_t>(p)]);
-    }
+  // The window's pixels that lie in the screenshot's columns.
+  const int first = std::max(0, -x0);
+  const int end = std::min(8, frame_width - x0);
+  if (first >= end) return;
+  const auto columns = static_cast<std::uint8_t>(pixels_from(first) & ~pixels_from(end));
+  const auto visible = static_cast<std::uint8_t>(in_front & ~border.main & columns);
+  std::uint8_t& shown = log->lines[static_cast<std::size_t>(vic.line)].sprites_shown;
+  for (int n = 0; n < 8; ++n) {
+    if (sprites.on_top[static_cast<std::size_t>(n)] & visible) shown |= static_cast<std::uint8_t>(1 << n);
   }
 }
 
@@ -605,7 +633,8 @@ void note_last_pixel(VicII& vic, const SequencerStep& step, const GraphicsPixels
 
 // The eight pixels of cycle c: the cell loaded, the borders, the graphics, the
 // sprites over them and their collisions, and the pixels put in the frame.
-[[gnu::noinline]] void draw_any_window(VicII& vic, IndexedImage* frame, VicFrameLog* log, std::uint8_t kind) {
+[[gnu::noinline]] void draw_any_window(VicII& vic, IndexedImage* frame, VicFrameLog* log, std::uint8_t kind,
+                                       int cycle) {
   vic.last_pixel_at = -1;
   const std::uint8_t mcm_windows = vic.mcm_windows;
   vic.mcm_windows = 0;
@@ -614,7 +643,6 @@ void note_last_pixel(VicII& vic, const SequencerStep& step, const GraphicsPixels
   if (mode_lagging) {
     vic.mode_lagging = false;
     control1_before = vic.lagging_control1;
-    vic.fetch_control1 = vic.registers[vic_reg::control1];
   }
   // Beyond the screenshot's columns no cell is loaded and no border turns: only
   // a sprite can have pixels there (for its collisions).
@@ -623,7 +651,7 @@ void note_last_pixel(VicII& vic, const SequencerStep& step, const GraphicsPixels
     vic.shifting_key = 0;
     return;
   }
-  const int x0 = 8 * (vic.cycle - 14) + 1;
+  const int x0 = 8 * (cycle - 14) + 1;
   const bool border_edge = kind & cycle_kind::border_edge;
   const BorderMasks border = border_edge ? border_window(vic, x0) : border_masks(vic);
   // A window the vertical border covers whole loads nothing: the sequencer keeps what it holds.
@@ -632,7 +660,7 @@ void note_last_pixel(VicII& vic, const SequencerStep& step, const GraphicsPixels
                                  : load_cell(vic, x0, border.vertical);
   const int row = vic.row;
   const bool on_screen = frame != nullptr && row >= 0 && step.x0 + 7 >= 0 && step.x0 < frame_width;
-  const bool sprites = sprites_active(vic);
+  const bool sprites = sprites_active(vic, cycle);
   const std::uint32_t old_key = vic.shifting_key;
   vic.shifting_key = 0;
   if (!on_screen && !sprites) return;
@@ -657,10 +685,10 @@ void note_last_pixel(VicII& vic, const SequencerStep& step, const GraphicsPixels
 
 // Most windows: no sprite, no mode switch on its way, no border edge. Under the
 // main border only the sequencer steps; inside the window the graphics alone.
-void draw_window(VicII& vic, IndexedImage* frame, VicFrameLog* log, std::uint8_t kind) {
+void draw_window(VicII& vic, IndexedImage* frame, VicFrameLog* log, std::uint8_t kind, int cycle) {
   if ((vic.sprite_busy | static_cast<std::uint8_t>(vic.mode_lagging)) != 0 || (kind & cycle_kind::border_edge) ||
       (!vic.main_border && (vic.vertical_border || vic.mcm_windows != 0))) {
-    draw_any_window(vic, frame, log, kind);
+    draw_any_window(vic, frame, log, kind, cycle);
     return;
   }
   // Under the main border a switch of MCM on its way is lost.
@@ -672,7 +700,7 @@ void draw_window(VicII& vic, IndexedImage* frame, VicFrameLog* log, std::uint8_t
     return;
   }
   // Every window not off screen has a pixel in the frame's columns.
-  const int x0 = 8 * (vic.cycle - 14) + 1;
+  const int x0 = 8 * (cycle - 14) + 1;
   const int row = vic.row;
   if (vic.main_border) {
     if (!vic.vertical_border || vic.window_opens) load_cell(vic, x0, vic.vertical_border ? 0xff : 0);
@@ -693,6 +721,144 @@ void draw_window(VicII& vic, IndexedImage* frame, VicFrameLog* log, std::uint8_t
   const GraphicsPixels graphics = graphics_pixels(vic, step, old_key, open, false);
   put_pixels(vic, graphics.colours, open, x0, row, frame);
   if (vic.timing->grey_dot && x0 + 8 <= frame_width) note_last_pixel(vic, step, graphics, open, row, 0);
+}
+
+const CycleTables& tables_of(const VicII& vic) { return cycle_tables[static_cast<std::size_t>(vic.timing->model)]; }
+
+// Pixels x to x + count - 1 of `colours` (pixel i in byte i) into the row, but
+// only those from column `from` to `to`.
+void put_clipped(std::uint8_t* row, int x, std::uint64_t colours, int count, int from, int to) {
+  if (count == 8 && x >= from && x + 7 <= to) {
+    std::memcpy(row + x, &colours, sizeof colours);
+    return;
+  }
+  std::uint8_t pixels[8];
+  std::memcpy(pixels, &colours, sizeof pixels);
+  const int first = std::max(x, from);
+  const int end = std::min(x + count - 1, to);
+  if (first <= end) std::memcpy(row + first, pixels + (first - x), static_cast<std::size_t>(end - first + 1));
+}
+
+// A window that is neither off screen nor at a border edge, with no sprite's
+// pixels, no mode switch on its way, and not in the vertical border alone: one of
+// a run of such windows, drawn together while the registers hold still.
+bool quiet_window(const VicII& vic, std::uint8_t kind, int cycle) {
+  return !sprites_active(vic, cycle) && (vic.mcm_windows | static_cast<std::uint8_t>(vic.mode_lagging)) == 0 &&
+         !(kind & (cycle_kind::border_edge | cycle_kind::off_screen)) && (vic.main_border || !vic.vertical_border);
+}
+
+// Windows first to last under the main border: the border colour, and the cells
+// the sequencer loads meanwhile.
+void draw_border_run(VicII& vic, IndexedImage* frame, int first, int last) {
+  if (!vic.vertical_border || vic.window_opens) {
+    for (int cycle = first; cycle <= last; ++cycle)
+      load_cell(vic, 8 * (cycle - 14) + 1, vic.vertical_border ? 0xff : 0);
+  }
+  vic.shifting_key = 0;
+  vic.last_pixel_at = -1;
+  if (frame == nullptr || vic.row < 0) return;
+  const int x_first = std::max(8 * (first - 14) + 1, 0);
+  const int x_last = std::min(8 * (last - 13), frame_width - 1);
+  std::memset(frame->pixels.data() + vic.row * frame_width + x_first,
+              static_cast<int>(colour_of(vic, vic_reg::border_colour)), static_cast<std::size_t>(x_last - x_first + 1));
+  const int last_x0 = 8 * (last - 14) + 1;
+  if (vic.timing->grey_dot && last_x0 + 8 <= frame_width) {
+    vic.last_pixel_at = vic.row * frame_width + last_x0 + 7;
+    vic.last_pixel_register = vic_reg::border_colour;
+  }
+}
+
+// Windows first to last inside the display window: the pixels are the tail of
+// the cell the sequencer holds, then the cells it loads, one a window.
+void draw_graphics_run(VicII& vic, IndexedImage* frame, int first, int last) {
+  vic.last_pixel_at = -1;
+  const int x_first = 8 * (first - 14) + 1;
+  const bool drawn = frame != nullptr && vic.row >= 0;
+  std::uint8_t* row = drawn ? frame->pixels.data() + vic.row * frame_width : nullptr;
+  const int from = std::max(x_first, 0);
+  const int to = std::min(8 * (last - 13), frame_width - 1);
+  const int first_load = (32 + x_scroll(vic) - x_first) & 7;
+  if (drawn && first_load > 0) {
+    const VicCell& held = vic.shifting;
+    const CellPixels tail = cell_pixels(vic.mode, vic.background, held.screen, held.colour, held.graphics);
+    put_clipped(row, x_first, tail.colours >> (8 * (8 - first_load)), first_load, from, to);
+  }
+  SequencerStep step{};
+  CellPixels fresh{};
+  for (int cycle = first; cycle <= last; ++cycle) {
+    step = load_cell(vic, 8 * (cycle - 14) + 1, 0);
+    if (!drawn) continue;
+    const VicCell& cell = step.new_cell;
+    fresh = cell_pixels(vic.mode, vic.background, cell.screen, cell.colour, cell.graphics);
+    put_clipped(row, step.x0 + step.load, fresh.colours, 8, from, to);
+  }
+  if (!drawn) {
+    vic.shifting_key = 0;
+    return;
+  }
+  vic.shifting_colours = fresh.colours;
+  vic.shifting_foreground = fresh.foreground;
+  vic.shifting_key = vic.graphics_key;
+  if (vic.timing->grey_dot && step.x0 + 8 <= frame_width) {
+    GraphicsPixels graphics{fresh.colours, fresh.foreground, vic.mode};
+    note_last_pixel(vic, step, graphics, BorderMasks{0, 0}, vic.row, 0);
+  }
+}
+
+// The windows of this line not drawn yet, up to and including cycle `last`'s.
+[[gnu::noinline]] void draw_through(VicII& vic, IndexedImage* frame, VicFrameLog* log, int last) {
+  const CycleTables& tables = tables_of(vic);
+  int cycle = vic.drawn_cycle + 1;
+  while (cycle <= last) {
+    if (!quiet_window(vic, tables.kind[static_cast<std::size_t>(cycle)], cycle)) {
+      draw_window(vic, frame, log, tables.kind[static_cast<std::size_t>(cycle)], cycle);
+      ++cycle;
+      continue;
+    }
+    int end = cycle;
+    while (end < last && quiet_window(vic, tables.kind[static_cast<std::size_t>(end + 1)], end + 1)) ++end;
+    if (vic.main_border) {
+      draw_border_run(vic, frame, cycle, end);
+    } else {
+      draw_graphics_run(vic, frame, cycle, end);
+    }
+    cycle = end + 1;
+  }
+  vic.drawn_cycle = last;
+}
+
+// What a register write changes in the pixels, from the window after it on: the
+// grey dot of the window it lands in, a mode switch's lag, a sprite's start.
+void draw_after_write(VicII& vic, unsigned reg, std::uint8_t before) {
+  const std::uint8_t value = vic.registers[reg];
+  if (reg == vic_reg::control1) {
+    vic.mode_lagging = ((value ^ before) & (vic_reg::ecm | vic_reg::bmm)) != 0;
+    vic.lagging_control1 = before;
+    return;
+  }
+  if (reg == vic_reg::control2 && ((value ^ before) & vic_reg::mcm)) vic.mcm_windows |= VicII::mcm_switched;
+  if (reg >= vic_reg::first_colour && reg <= vic_reg::last_colour && vic.last_pixel_at >= 0) {
+    const std::uint8_t source =
+        vic.last_pixel_register == from_cell
+            ? cell_colour_register(vic.last_pixel_mode, vic.last_pixel_cell.screen, vic.last_pixel_cell.colour,
+                                   vic.last_pixel_cell.graphics, vic.last_pixel_index)
+            : vic.last_pixel_register;
+    if (source == reg) vic.attention |= VicII::grey_dot_due;
+  }
+  if (reg <= vic_reg::sprite_x_msb) aim_sprites(vic);
+}
+
+// A write the CPU made while windows before it waited to be drawn: they are
+// drawn with the register as it was, then the write reaches the pixels.
+void draw_held_write(VicII& vic, IndexedImage* frame, VicFrameLog* log) {
+  const unsigned reg = vic.held_register;
+  const std::uint8_t value = vic.registers[reg];
+  vic.registers[reg] = vic.held_value;
+  refresh_graphics(vic);
+  draw_through(vic, frame, log, vic.cycle - 1);
+  vic.registers[reg] = value;
+  refresh_graphics(vic);
+  draw_after_write(vic, reg, vic.held_value);
 }
 
 void advance_sprite_counters(VicII& vic, int increment) {
@@ -724,8 +890,9 @@ void compare_raster(VicII& vic) {
 
 // Cycle 1: the counter moves as a line begins, but line 0 begins a cycle late:
 // in its first cycle the counter still reads the last line.
-void start_line(VicII& vic) {
+[[gnu::noinline]] void start_line(VicII& vic) {
   vic.cycle = 1;
+  vic.drawn_cycle = 0;
   vic.line = vic.line == static_cast<int>(last_line(vic)) ? 0 : vic.line + 1;
   vic.row = shown_row(*vic.timing, vic.line);
   if (vic.line == 0) {
@@ -739,8 +906,65 @@ void start_line(VicII& vic) {
   update_line_state(vic);
 }
 
+// The steps of the counters and sprites in cycles 14-16, 55, 56 and 58.
+[[gnu::noinline]] void step_line(VicII& vic, int c, VicFrameLog* log) {
+  switch (c) {
+    case 14:
+      vic.vc = vic.vcbase;
+      vic.vmli = 0;
+      if (vic.bad_line) vic.rc = 0;
+      break;
+    case 15:
+      if (log != nullptr) {
+        std::memcpy(log->lines[static_cast<std::size_t>(vic.line)].registers.data(), vic.registers.data(),
+                    log->lines[0].registers.size());
+      }
+      advance_sprite_counters(vic, 2);
+      break;
+    case 16: advance_sprite_counters(vic, 1); break;
+    case 55:
+      for (int n = 0; n < 8; ++n) {
+        if (bit(vic.registers[vic_reg::sprite_y_expand], n)) {
+          VicSprite& s = vic.sprites[static_cast<std::size_t>(n)];
+          s.expansion_flip_flop = !s.expansion_flip_flop;
+        }
+      }
+      check_sprite_dma(vic);
+      break;
+    case 56: check_sprite_dma(vic); break;
+    case 58:
+      for (int n = 0; n < 8; ++n) {
+        VicSprite& s = vic.sprites[static_cast<std::size_t>(n)];
+        s.mc = s.mcbase;
+        if (bit(vic.sprite_dma, n) && vic.registers[vic_reg::sprite_y(n)] == (vic.line & 0xff)) {
+          s.display = true;
+        }
+      }
+      if (vic.rc == 7) {
+        vic.vcbase = vic.vc;
+        if (!vic.bad_line) vic.idle = true;
+      }
+      if (!vic.idle) vic.rc = (vic.rc + 1) & 7;
+      break;
+    default: break;
+  }
+}
+
+// The p- and s-accesses of cycle c.
+[[gnu::noinline]] void sprite_accesses(VicII& vic, const VicView& view, int c, IndexedImage* frame, VicFrameLog* log) {
+  const CycleTables& tables = tables_of(vic);
+  // An s-access may arm a sprite: the windows before it are drawn without it.
+  if (vic.drawn_cycle < c - 1) draw_through(vic, frame, log, c - 1);
+  if (const int n = tables.first_fetch[static_cast<std::size_t>(c)]; n >= 0) sprite_first_access(vic, view, n, log);
+  if (const int n = tables.second_fetch[static_cast<std::size_t>(c)]; n >= 0) sprite_second_accesses(vic, view, n, log);
+}
+
 // What a write, a c-access or a restore left for this cycle.
-[[gnu::noinline]] void attend(VicII& vic, std::uint8_t cpu_bus_value, IndexedImage* frame) {
+[[gnu::noinline]] void attend(VicII& vic, std::uint8_t cpu_bus_value, IndexedImage* frame, VicFrameLog* log) {
+  if (vic.attention & VicII::write_due) {
+    vic.attention &= static_cast<std::uint8_t>(~VicII::write_due);
+    draw_held_write(vic, frame, log);
+  }
   const std::uint8_t due = vic.attention;
   vic.attention = 0;
   if (due & VicII::grey_dot_due) {
@@ -785,67 +1009,28 @@ void vic_cycle(VicII& vic, const VicView& view, std::uint8_t cpu_bus_value, Inde
   } else {
     ++vic.cycle;
   }
-  if (vic.attention != 0) attend(vic, cpu_bus_value, frame);
+  if (vic.attention != 0) attend(vic, cpu_bus_value, frame, log);
 
   const int c = vic.cycle;
-  const CycleTables& tables = cycle_tables[static_cast<std::size_t>(vic.timing->model)];
+  const CycleTables& tables = tables_of(vic);
   const std::uint8_t kind = tables.kind[static_cast<std::size_t>(c)];
-  // Only the cycles of kind line_step have a case.
-  switch (kind & cycle_kind::line_step ? c : 0) {
-    case 14:
-      vic.vc = vic.vcbase;
-      vic.vmli = 0;
-      if (vic.bad_line) vic.rc = 0;
-      break;
-    case 15:
-      if (log != nullptr) {
-        std::memcpy(log->lines[static_cast<std::size_t>(vic.line)].registers.data(), vic.registers.data(),
-                    log->lines[0].registers.size());
-      }
-      advance_sprite_counters(vic, 2);
-      break;
-    case 16: advance_sprite_counters(vic, 1); break;
-    case 55:
-      for (int n = 0; n < 8; ++n) {
-        if (bit(vic.registers[vic_reg::sprite_y_expand], n)) {
-          VicSprite& s = vic.sprites[static_cast<std::size_t>(n)];
-          s.expansion_flip_flop = !s.expansion_flip_flop;
-        }
-      }
-      check_sprite_dma(vic);
-      break;
-    case 56: check_sprite_dma(vic); break;
-    case 58:
-      for (int n = 0; n < 8; ++n) {
-        VicSprite& s = vic.sprites[static_cast<std::size_t>(n)];
-        s.mc = s.mcbase;
-        if (bit(vic.sprite_dma, n) && vic.registers[vic_reg::sprite_y(n)] == (vic.line & 0xff)) {
-          s.display = true;
-        }
-      }
-      if (vic.rc == 7) {
-        vic.vcbase = vic.vc;
-        if (!vic.bad_line) vic.idle = true;
-      }
-      if (!vic.idle) vic.rc = (vic.rc + 1) & 7;
-      break;
-    default: break;
-  }
+  if (kind & cycle_kind::line_step) step_line(vic, c, log);
   if (kind & cycle_kind::graphics_access) graphics_access(vic, view, c - first_fetch_cycle);
+  // Only the g-access in the cycle after a write to the mode bits goes by the bits before it.
+  vic.fetch_control1 = vic.registers[vic_reg::control1];
 
   const bool ba_low = (vic.bad_line && (kind & cycle_kind::bad_line_ba)) ||
                       (vic.sprite_dma & tables.ba_sprites[static_cast<std::size_t>(c)]);
   vic.ba_low_cycles = ba_low ? vic.ba_low_cycles + 1 : 0;
   if (vic.bad_line && (kind & cycle_kind::matrix_access)) matrix_access(vic, view);
 
-  if (kind & cycle_kind::sprite_access) {
-    if (const int n = tables.first_fetch[static_cast<std::size_t>(c)]; n >= 0) sprite_first_access(vic, view, n, log);
-    if (const int n = tables.second_fetch[static_cast<std::size_t>(c)]; n >= 0) {
-      sprite_second_accesses(vic, view, n, log);
-    }
-  }
+  // Without DMA a sprite's p-access reads a pointer nothing uses: its first access with DMA reads it again.
+  if ((kind & cycle_kind::sprite_access) && vic.sprite_dma != 0) sprite_accesses(vic, view, c, frame, log);
 
-  draw_window(vic, frame, log, kind);
+  // The windows wait while they hold no sprite's pixels (nothing else they do is
+  // seen by the CPU), to be drawn together at a write, at a sprite's access or at
+  // the line's end.
+  if (sprites_active(vic, c) || (kind & cycle_kind::line_end)) draw_through(vic, frame, log, c);
   if (kind & cycle_kind::line_end) compare_vertical_border(vic);
 }
 
@@ -877,31 +1062,24 @@ std::uint8_t vic_read(VicII& vic, unsigned reg) {
 
 void vic_write(VicII& vic, unsigned reg, std::uint8_t value) {
   reg &= vic_reg::space - 1;
+  const std::uint8_t before = vic.registers[reg];
   switch (reg) {
     case vic_reg::control1:
       // The g-access of the next cycle still goes by the mode bits before; on the
       // older models by the new ones, but with BMM still set if it was.
-      vic.mode_lagging = ((value ^ vic.registers[reg]) & (vic_reg::ecm | vic_reg::bmm)) != 0;
-      vic.lagging_control1 = vic.registers[reg];
-      if (!vic.mode_lagging) {
+      if (((value ^ before) & (vic_reg::ecm | vic_reg::bmm)) == 0) {
         vic.fetch_control1 = value;
       } else if (vic.timing->grey_dot) {
-        vic.fetch_control1 = vic.registers[reg];
+        vic.fetch_control1 = before;
       } else {
-        vic.fetch_control1 = static_cast<std::uint8_t>(value | (vic.registers[reg] & vic_reg::bmm));
+        vic.fetch_control1 = static_cast<std::uint8_t>(value | (before & vic_reg::bmm));
       }
-      vic.registers[reg] = value;
       vic.raster_compare = vic_reg::compare_line(value, static_cast<std::uint8_t>(vic.raster_compare & 0xff));
       vic.attention |= VicII::line_state_due | VicII::compare_due;
-      refresh_graphics(vic);
-      return;
+      break;
     case vic_reg::raster:
-      vic.registers[reg] = value;
       vic.raster_compare = (vic.raster_compare & vic_reg::line_bit8) | value;
       vic.attention |= VicII::compare_due;
-      return;
-    case vic_reg::control2:
-      if ((value ^ vic.registers[reg]) & vic_reg::mcm) vic.mcm_windows |= VicII::mcm_switched;
       break;
     case vic_reg::irq_flags: vic.irq_flags &= static_cast<std::uint8_t>(~value & vic_reg::irq_sources); return;
     case vic_reg::light_pen_x:  // the light pen latch
@@ -915,18 +1093,15 @@ void vic_write(VicII& vic, unsigned reg, std::uint8_t value) {
       break;
     default: break;
   }
-  if (reg >= vic_reg::first_colour && reg <= vic_reg::last_colour && vic.last_pixel_at >= 0) {
-    const std::uint8_t source =
-        vic.last_pixel_register == from_cell
-            ? cell_colour_register(vic.last_pixel_mode, vic.last_pixel_cell.screen, vic.last_pixel_cell.colour,
-                                   vic.last_pixel_cell.graphics, vic.last_pixel_index)
-            : vic.last_pixel_register;
-    if (source == reg) vic.attention |= VicII::grey_dot_due;
-  }
   vic.registers[reg] = value;
-  if (reg <= vic_reg::sprite_x_msb) aim_sprites(vic);
-  if (reg == vic_reg::control2 || (reg >= vic_reg::background_colour(0) && reg <= vic_reg::background_colour(3))) {
-    refresh_graphics(vic);
+  refresh_graphics(vic);
+  if (vic.drawn_cycle < vic.cycle) {
+    // One access a cycle: the next vic_cycle draws what waits before anything else.
+    vic.held_register = static_cast<std::uint8_t>(reg);
+    vic.held_value = before;
+    vic.attention |= VicII::write_due;
+  } else {
+    draw_after_write(vic, reg, before);
   }
 }
 
@@ -965,6 +1140,7 @@ VicII vic_from_saved(const SavedVic& saved, const VicView& view) {
     vic.fetch_control1 = saved.registers[vic_reg::control1];
     vic.line = line;
     vic.cycle = cycle;
+    vic.drawn_cycle = cycle;
     vic.matrix_screen = in.c_data;
     for (std::size_t i = 0; i < vic.matrix_colour.size(); ++i) vic.matrix_colour[i] = in.c_colour[i] & 15;
     vic.vc = in.vc & 1023;
@@ -996,6 +1172,7 @@ VicII vic_from_saved(const SavedVic& saved, const VicView& view) {
   } else {
     vic = vic_at_frame_start(saved.registers, saved.model, view);
     while (vic.line != line || vic.cycle != cycle) vic_cycle(vic, view, 0xff, nullptr);
+    draw_through(vic, nullptr, nullptr, cycle);
   }
   vic.registers[vic_reg::irq_flags] = 0;
   vic.raster = cycle == 1 && line == 0 ? last_line(vic) : static_cast<unsigned>(line);

@@ -89,6 +89,12 @@ struct VicII {
   int line = vic_timing(VicModel::mos8565).frame_lines - 1;
   int cycle = vic_timing(VicModel::mos8565).line_cycles;
   int row = -1;  // the frame's row of `line`, -1 where the frame does not show it
+  // The pixels wait while nothing the CPU sees depends on them: the last cycle of
+  // this line whose window is drawn, and a register write held for the windows
+  // before it (the register and its value before).
+  int drawn_cycle = vic_timing(VicModel::mos8565).line_cycles;
+  std::uint8_t held_register = 0;
+  std::uint8_t held_value = 0;
   // What the next cycle has to do besides its accesses and pixels, left by a
   // write, a c-access or a restore: bits, so that a quiet cycle tests one byte.
   static constexpr std::uint8_t grey_dot_due = 1;      // a colour write turned the last pixel grey
@@ -96,6 +102,7 @@ struct VicII {
   static constexpr std::uint8_t line_state_due = 4;    // $D011 was written: the bad line and the window's opening
   static constexpr std::uint8_t compare_due = 8;       // the raster compare was written
   static constexpr std::uint8_t raster_zero_due = 16;  // line 0's counter steps in its second cycle
+  static constexpr std::uint8_t write_due = 32;        // a write waits for the windows before it (held_*)
   std::uint8_t attention = line_state_due | compare_due;
   unsigned raster = vic_timing(VicModel::mos8565).frame_lines -
                     1;  // what $D011/$D012 read: line, but the last line in cycle 1 of line 0

@@ -201,8 +201,9 @@ TEST(VicTiming, AGreyDotLandsInTheFrameOfTheChipThatWasWritten) {
   VicII copy = original;
   IndexedImage copy_frame = original_frame;
   vic_write(copy, 0x21, 1);
-  vic_cycle(copy, memory.view(), 0xff, &copy_frame);
-  vic_cycle(original, memory.view(), 0xff, &original_frame);
+  // A line's pixels are all in its frame once its last cycle has run.
+  while (copy.cycle != 63) vic_cycle(copy, memory.view(), 0xff, &copy_frame);
+  while (original.cycle != 63) vic_cycle(original, memory.view(), 0xff, &original_frame);
   const int x = 8 * (30 - 13);
   EXPECT_EQ(pixel(copy_frame, x, 100), 15);
   EXPECT_EQ(pixel(copy_frame, x + 1, 100), 1);
