@@ -56,7 +56,12 @@ IndexedImage draw_frame(std::span<const std::uint8_t, vic_reg::count> registers,
   std::array<std::uint8_t, vic_reg::space> chip_registers{};
   std::copy(registers.begin(), registers.end(), chip_registers.begin());
   VicII vic = vic_at_frame_start(chip_registers, model, view);
-  for (int cycle = 0; cycle < frame_cycles(timing); ++cycle) vic_cycle(vic, view, 0xff, &image);
+  // The frame's lines after its last shown one change no pixel of it.
+  const int last_shown_line = (timing.first_shown_line + timing.shown_lines - 1) % timing.frame_lines;
+  for (int cycle = 0; cycle < frame_cycles(timing); ++cycle) {
+    vic_cycle(vic, view, 0xff, &image);
+    if (vic.line == last_shown_line && vic.cycle == timing.line_cycles) break;
+  }
   return image;
 }
 
