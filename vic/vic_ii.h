@@ -11,6 +11,9 @@
 //   then the CPU's access of cycle c, which may be vic_read or vic_write.
 // So a register written in cycle c is seen from cycle c + 1 on, and BA as
 // vic_ba_low gives it after vic_cycle(c) is the BA the CPU's access of cycle c sees.
+// The pixels of windows that hold no sprite's pixels are drawn later in the line,
+// as the registers stood in their cycles: a line is whole in its frame once its
+// last cycle has run (where the run and the still frame look).
 // A VicII made from a snapshot is positioned the same way: VICE's saved state is
 // the chip after its half of the cycle whose CPU access comes next, so the loop
 // resumes with the CPU's access, then vic_cycle.
@@ -189,7 +192,8 @@ struct VicFrameLog {
 };
 
 // Cycle c: the chip's accesses, state, BA, interrupt and pixels (into `frame`,
-// frame_width x the model's shown lines, when not null; a colour write of the cycle before
+// frame_width x the model's shown lines, when not null, the same frame for the
+// whole line; a colour write of the cycle before
 // that turned its last pixel grey lands in it first). `cpu_bus_value` is the byte the CPU
 // had on the bus in its half of the cycle before (the last byte it read, a stalled
 // read included, or wrote): a c-access in the first three cycles of BA low, while
