@@ -192,8 +192,8 @@ struct VicFrameLog {
 };
 
 // Cycle c: the chip's accesses, state, BA, interrupt and pixels (into `frame`,
-// frame_width x the model's shown lines, when not null, the same frame for the
-// whole line; a colour write of the cycle before
+// frame_width x the model's shown lines, when not null: waiting windows go into the
+// frame a later cycle of their line is handed; a colour write of the cycle before
 // that turned its last pixel grey lands in it first). `cpu_bus_value` is the byte the CPU
 // had on the bus in its half of the cycle before (the last byte it read, a stalled
 // read included, or wrote): a c-access in the first three cycles of BA low, while
