@@ -769,28 +769,33 @@ void draw_border_run(VicII& vic, IndexedImage* frame, int first, int last) {
 }
 
 // Windows first to last inside the display window: the pixels are the tail of
-// the cell the sequencer holds, then the cells it loads, one a window.
+// the cell the sequencer holds, then the cells it loads, one a window, each
+// eight pixels on from the one before (the load falls on the same pixel of every window).
 void draw_graphics_run(VicII& vic, IndexedImage* frame, int first, int last) {
   vic.last_pixel_at = -1;
+  const int scroll = x_scroll(vic);
   const int x_first = 8 * (first - 14) + 1;
+  const int load = (32 + scroll - x_first) & 7;
   const bool drawn = frame != nullptr && vic.row >= 0;
   std::uint8_t* row = drawn ? frame->pixels.data() + vic.row * frame_width : nullptr;
   const int from = std::max(x_first, 0);
   const int to = std::min(8 * (last - 13), frame_width - 1);
-  const int first_load = (32 + x_scroll(vic) - x_first) & 7;
-  if (drawn && first_load > 0) {
+  if (drawn && load > 0) {
     const VicCell& held = vic.shifting;
     const CellPixels tail = cell_pixels(vic.mode, vic.background, held.screen, held.colour, held.graphics);
-    put_clipped(row, x_first, tail.colours >> (8 * (8 - first_load)), first_load, from, to);
+    put_clipped(row, x_first, tail.colours >> (8 * (8 - load)), load, from, to);
   }
-  SequencerStep step{};
   CellPixels fresh{};
   for (int cycle = first; cycle <= last; ++cycle) {
-    step = load_cell(vic, 8 * (cycle - 14) + 1, 0);
+    // Cell x / 8, where x is a multiple of 8; past the last cell the shift register runs out.
+    const int x = 8 * (cycle - 14) + 1 + load - 32 - scroll;
+    const VicCell& held = vic.shifting;
+    vic.shifting =
+        x >= 0 && x < 8 * columns ? vic.cells[static_cast<std::size_t>(x / 8)] : VicCell{0, held.screen, held.colour};
     if (!drawn) continue;
-    const VicCell& cell = step.new_cell;
+    const VicCell& cell = vic.shifting;
     fresh = cell_pixels(vic.mode, vic.background, cell.screen, cell.colour, cell.graphics);
-    put_clipped(row, step.x0 + step.load, fresh.colours, 8, from, to);
+    put_clipped(row, x + 32 + scroll, fresh.colours, 8, from, to);
   }
   if (!drawn) {
     vic.shifting_key = 0;
@@ -799,9 +804,11 @@ void draw_graphics_run(VicII& vic, IndexedImage* frame, int first, int last) {
   vic.shifting_colours = fresh.colours;
   vic.shifting_foreground = fresh.foreground;
   vic.shifting_key = vic.graphics_key;
-  if (vic.timing->grey_dot && step.x0 + 8 <= frame_width) {
-    GraphicsPixels graphics{fresh.colours, fresh.foreground, vic.mode};
-    note_last_pixel(vic, step, graphics, BorderMasks{0, 0}, vic.row, 0);
+  const int last_x0 = 8 * (last - 14) + 1;
+  if (vic.timing->grey_dot && last_x0 + 8 <= frame_width) {
+    const SequencerStep step{last_x0, load, vic.shifting, vic.shifting};
+    note_last_pixel(vic, step, GraphicsPixels{fresh.colours, fresh.foreground, vic.mode}, BorderMasks{0, 0}, vic.row,
+                    0);
   }
 }
 
