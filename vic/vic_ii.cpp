@@ -817,6 +817,18 @@ void draw_graphics_run(VicII& vic, IndexedImage* frame, int first, int last) {
   const CycleTables& tables = tables_of(vic);
   int cycle = vic.drawn_cycle + 1;
   while (cycle <= last) {
+    if ((tables.kind[static_cast<std::size_t>(cycle)] & cycle_kind::off_screen) && vic.sprite_busy == 0) {
+      // Off screen with no sprite on its way every window leaves the same: no
+      // cell, no border turned, nothing to turn grey, a mode switch gone by.
+      while (cycle < last && (tables.kind[static_cast<std::size_t>(cycle + 1)] & cycle_kind::off_screen)) ++cycle;
+      vic.mode_lagging = false;
+      vic.mcm_windows = 0;
+      vic.last_pixel_at = -1;
+      vic.shifting.graphics = 0;
+      vic.shifting_key = 0;
+      ++cycle;
+      continue;
+    }
     if (!quiet_window(vic, tables.kind[static_cast<std::size_t>(cycle)], cycle)) {
       draw_window(vic, frame, log, tables.kind[static_cast<std::size_t>(cycle)], cycle);
       ++cycle;
