@@ -817,14 +817,18 @@ void draw_graphics_run(VicII& vic, IndexedImage* frame, int first, int last) {
   const CycleTables& tables = tables_of(vic);
   int cycle = vic.drawn_cycle + 1;
   while (cycle <= last) {
-    if ((tables.kind[static_cast<std::size_t>(cycle)] & cycle_kind::off_screen) && vic.sprite_busy == 0) {
-      // Off screen with no sprite on its way every window leaves the same: no
-      // cell, no border turned, nothing to turn grey, a mode switch gone by.
-      while (cycle < last && (tables.kind[static_cast<std::size_t>(cycle + 1)] & cycle_kind::off_screen)) ++cycle;
+    const auto off_screen_alone = [&vic, &tables](int window) {
+      return (tables.kind[static_cast<std::size_t>(window)] & cycle_kind::off_screen) && !sprites_active(vic, window);
+    };
+    if (off_screen_alone(cycle)) {
+      // Off screen without a sprite's pixels every window leaves the same: no
+      // border turned, nothing to turn grey, a mode switch gone by, and the
+      // shift register run out, but for a sprite on its way in the vertical border.
+      while (cycle < last && off_screen_alone(cycle + 1)) ++cycle;
       vic.mode_lagging = false;
       vic.mcm_windows = 0;
       vic.last_pixel_at = -1;
-      vic.shifting.graphics = 0;
+      if (vic.sprite_busy == 0 || !vic.vertical_border || vic.window_opens) vic.shifting.graphics = 0;
       vic.shifting_key = 0;
       ++cycle;
       continue;
