@@ -5,6 +5,7 @@
 #include "vic/vic_ii.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "vic/cell_pixels.h"
@@ -302,8 +303,9 @@ std::array<std::uint8_t, 4> sprite_value_masks(const VicSprite& s, bool multicol
 
 SpritePixels sprite_window(VicII& vic, int x0) {
   SpritePixels out;
-  for (int n = 0; n < 8; ++n) {
-    if (!bit(vic.sprite_busy, n)) continue;
+  // Sprite 0 first: the lower number wins a pixel.
+  for (unsigned busy = vic.sprite_busy; busy != 0; busy &= busy - 1) {
+    const int n = std::countr_zero(busy);
     VicSprite& s = vic.sprites[static_cast<std::size_t>(n)];
     int first = 0;
     if (s.shifted < 0) {
@@ -360,6 +362,7 @@ void collide(VicII& vic, const SpritePixels& sprites, std::uint8_t foreground) {
     covered_twice |= static_cast<std::uint8_t>(covered & pixels);
     covered |= pixels;
   }
+  if ((covered_twice | (covered & foreground)) == 0) return;
   std::uint8_t sprite_sprite = 0;
   std::uint8_t sprite_background = 0;
   for (int n = 0; n < 8; ++n) {
