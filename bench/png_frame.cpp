@@ -1,7 +1,9 @@
 // png_frame.cpp: SNAPSHOT RUNS. Writes the snapshot's 384x272 frame (the one VICE
 // saved, else the still frame drawn from the registers) as snapgrab-export's PNG
-// RUNS times into a temporary file. Prints the median time of one write in
-// microseconds and the PNG's size in bytes.
+// RUNS times into a temporary file, and as libpng writes it with its defaults
+// (the writer before this one), as many times in turns with it. Prints the median time
+// of one write in microseconds and the PNG's size in bytes, snapgrab-export's
+// first, then libpng's.
 #include <cstdio>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "output/png_writer.h"
 #include "snapshot/owned_file.h"
 #include "snapshot/video_snapshot.h"
+#include "support/libpng_writer.h"
 #include "vic/draw.h"
 #include "vic/saved_frame.h"
 #include "vic/vic_memory.h"
@@ -38,19 +41,30 @@ int main(int argc, char** argv) {
   PaletteFileError palette_error;
   if (!load_palette("pepto", &palette, &palette_error)) return 1;
   std::vector<double> times;
+  std::vector<double> libpng_times;
   long png_bytes = 0;
+  std::size_t libpng_bytes = 0;
+  // In turns, so that a busy moment of the machine falls on both alike.
   for (int run = 0; run < runs; ++run) {
     std::rewind(file.get());
     const auto start = Clock::now();
     PngWriteError error;
     const bool written = write_indexed_png(file.get(), frame, palette, &error) && std::fflush(file.get()) == 0;
     times.push_back(microseconds_since(start));
-    if (!written) {
+    png_bytes = std::ftell(file.get());
+    std::rewind(file.get());
+    const auto libpng_start = Clock::now();
+    const std::vector<std::uint8_t> libpng_png = test::libpng_indexed_png(frame, palette);
+    const bool libpng_written = !libpng_png.empty() &&
+                                std::fwrite(libpng_png.data(), 1, libpng_png.size(), file.get()) == libpng_png.size() &&
+                                std::fflush(file.get()) == 0;
+    libpng_times.push_back(microseconds_since(libpng_start));
+    libpng_bytes = libpng_png.size();
+    if (!written || !libpng_written) {
       std::fprintf(stderr, "png_frame: the PNG could not be written\n");
       return 1;
     }
-    png_bytes = std::ftell(file.get());
   }
-  std::printf("%.1f %ld\n", median(times), png_bytes);
+  std::printf("%.1f %ld %.1f %zu\n", median(times), png_bytes, median(libpng_times), libpng_bytes);
   return 0;
 }

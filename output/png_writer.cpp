@@ -1,13 +1,18 @@
-// png_writer.cpp: the four chunks of a palette PNG written here around
-// libdeflate, which deflates a C64 frame in under half zlib's time; the rows stay
-// unfiltered, as libpng leaves a palette image's.
+// png_writer.cpp: the four chunks of a palette PNG written here around the
+// deflated rows: libdeflate's stream, zlib's level 6 (what libpng wrote) or the
+// smaller of the two. The rows stay unfiltered, as libpng leaves a palette image's.
 #include "output/png_writer.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
+
+#include "vic/vic_model.h"
 
 namespace snapgrab {
 namespace {
@@ -19,12 +24,40 @@ struct CompressorFreer {
 };
 using OwnedCompressor = std::unique_ptr<libdeflate_compressor, CompressorFreer>;
 
-// On the fixtures' frames level 6 takes under half the time zlib's level 6 took
-// and 1-2% fewer bytes in sum; level 7 takes over half on a real program's frame.
-// The sprite and charset sheets come out no larger than zlib's only at level 11's
-// slower search: two to four times zlib's time at their size, at most 2.5 ms.
+// How an image's rows are deflated: at libdeflate's `libdeflate_level` (none:
+// not tried) and, with `zlib`, at zlib's level 6 too, the smaller stream kept.
+struct DeflateChoice {
+  std::optional<int> libdeflate_level;
+  bool zlib = false;
+};
+
+// The picture, or a model's frame, at its own size: what --frame and --border
+// write unscaled.
+bool is_unscaled_screen(const IndexedImage& image) {
+  if (image.width == picture_width) return image.height == picture_height;
+  return image.width == frame_width && std::ranges::any_of(vic_timings, [&image](const VicTiming& timing) {
+           return timing.shown_lines == image.height;
+         });
+}
+
+// Measured on every picture, frame and sheet of the fixtures, scaled and not:
+// - A screen at its own size: libdeflate's level 6 takes a third to a half of
+//   libpng's time for 0.5% fewer bytes in sum, but over half of them come out
+//   larger than zlib's, by up to a fifth. No level that keeps the time, and no
+//   cheap test of the image or of a level's stream, tells them apart; the time
+//   is the goal here.
+// - A sheet up to a charset sheet's rows: level 11 makes them 3-4% smaller in sum
+//   than zlib, in at most 2.5 ms, but not every one.
+// - Anything larger, a scaled screen or sheet: zlib alone. Level 6 comes out up
+//   to 60% larger on the repeated rows, and the levels that find them (8 and up)
+//   take longer than zlib.
+// Wherever zlib is tried, the file is no larger than libpng made it.
 constexpr std::size_t largest_small_image = 128 * (1 + 128 / 2);  // a charset sheet's rows, filter bytes included
-int compression_level(std::size_t rows_size) { return rows_size <= largest_small_image ? 11 : 6; }
+DeflateChoice deflate_choice(const IndexedImage& image, std::size_t rows_size) {
+  if (is_unscaled_screen(image)) return {.libdeflate_level = 6, .zlib = false};
+  if (rows_size <= largest_small_image) return {.libdeflate_level = 11, .zlib = true};
+  return {.libdeflate_level = std::nullopt, .zlib = true};
+}
 
 // Each row its filter byte (0, none), then two pixels a byte, high nibble first,
 // as a 4-bit PNG stores them.
@@ -41,6 +74,37 @@ Bytes unfiltered_rows(const IndexedImage& image) {
     if (width % 2) row[width / 2] = static_cast<std::uint8_t>((pixels[width - 1] & 0x0f) << 4);
   }
   return rows;
+}
+
+// False when the compressor could not be made. The bound is libdeflate's
+// promise, so the stream always fits.
+bool libdeflate_stream(const Bytes& rows, int level, Bytes* stream) {
+  const OwnedCompressor compressor(libdeflate_alloc_compressor(level));
+  if (!compressor) return false;
+  stream->resize(libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
+  stream->resize(libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), stream->data(), stream->size()));
+  return true;
+}
+
+// False when zlib has no memory for its state; compressBound is its promise
+// that the stream fits.
+bool zlib_stream(const Bytes& rows, Bytes* stream) {
+  uLongf size = compressBound(static_cast<uLong>(rows.size()));
+  stream->resize(size);
+  if (compress2(stream->data(), &size, rows.data(), static_cast<uLong>(rows.size()), 6) != Z_OK) return false;
+  stream->resize(size);
+  return true;
+}
+
+bool deflated_rows(const IndexedImage& image, Bytes* deflated) {
+  const Bytes rows = unfiltered_rows(image);
+  const DeflateChoice choice = deflate_choice(image, rows.size());
+  if (choice.libdeflate_level && !libdeflate_stream(rows, *choice.libdeflate_level, deflated)) return false;
+  if (!choice.zlib) return true;
+  Bytes zlib_deflated;
+  if (!zlib_stream(rows, &zlib_deflated)) return false;
+  if (!choice.libdeflate_level || zlib_deflated.size() < deflated->size()) *deflated = std::move(zlib_deflated);
+  return true;
 }
 
 void put_u32(std::uint32_t value, Bytes* out) {
@@ -60,16 +124,11 @@ void put_chunk(const char (&type)[5], std::span<const std::uint8_t> data, Bytes*
 }  // namespace
 
 bool write_indexed_png(std::FILE* stream, const IndexedImage& image, const Palette& palette, PngWriteError* error) {
-  const Bytes rows = unfiltered_rows(image);
-  const OwnedCompressor compressor(libdeflate_alloc_compressor(compression_level(rows.size())));
-  if (!compressor) {
+  Bytes deflated;
+  if (!deflated_rows(image, &deflated)) {
     *error = PngWriteError{.kind = PngWriteError::Kind::out_of_memory};
     return false;
   }
-  // The bound is libdeflate's promise, so the stream always fits.
-  Bytes deflated(libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
-  deflated.resize(
-      libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), deflated.data(), deflated.size()));
 
   Bytes header;
   put_u32(static_cast<std::uint32_t>(image.width), &header);

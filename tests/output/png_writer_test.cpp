@@ -1,11 +1,15 @@
 // png_writer_test.cpp: PNGs written and read back with libpng, a reader that
-// shares no code with the writer: the header, the palette and every pixel's index.
+// shares no code with the writer: the header, the palette and every pixel's
+// index; and their sizes beside what libpng itself wrote.
 #include "output/png_writer.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include "app/export_plan.h"
+#include "app/rom_files.h"
 #include "snapshot/owned_file.h"
+#include "support/libpng_writer.h"
 #include "support/test_files.h"
 
 namespace snapgrab {
@@ -109,6 +113,59 @@ TEST(PngWriter, ReadBackGivesTheHeaderPaletteAndEveryIndex) {
     EXPECT_EQ(read.height, c.image.height);
     EXPECT_EQ(read.palette, std::vector<Rgb>(palette.begin(), palette.end()));
     EXPECT_EQ(read.indices, c.expected.empty() ? c.image.pixels : c.expected);
+  }
+}
+
+// The fixtures' images of each kind that libdeflate alone made larger than
+// libpng had, most of them by far: snapgrab-export's own image of each, written
+// and read back, and written by libpng with its defaults.
+TEST(PngWriter, ASheetOrScaledImageIsNoLargerThanLibpngMadeIt) {
+  struct Case {
+    const char* name;
+    const char* snapshot;
+    bool border;
+    int scale;
+    const char* format;  // "png": the picture or frame; else the sheet's
+  };
+  const Case cases[] = {
+      {"a real program's frame at twice the size", "real-programs/rq-unigames@1.vsf", true, 2, "png"},
+      {"a near-empty frame at twice the size", "real-programs/tpau-joytest@1.vsf", true, 2, "png"},
+      {"a text frame at twice the size, 60% larger from libdeflate's level 6", "machines/c128-bank1-text.vsf", true, 2,
+       "png"},
+      {"a picture at twice the size", "screens/ecm-xscroll-6-24.vsf", false, 2, "png"},
+      {"a charset sheet at twice the size", "real-programs/visy-raster@1.vsf", false, 2, "charsheet"},
+      {"a sheet of one sprite", "real-programs/rq-unigames@1.vsf", false, 1, "spritesheet"},
+      {"a sprite sheet at twice the size", "frames/open-border.vsf", false, 2, "spritesheet"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExportOptions options;
+    options.palette = test_palette();
+    options.border = c.border;
+    options.scale = c.scale;
+    options.named_formats = {find_format(c.format)};
+    // For the screens and sheets that show the character ROM.
+    RomFileError rom_error;
+    ASSERT_TRUE(read_rom_file(test::utf8_string(test::test_data("real-programs/roms/chargen_pxlfont_2.3.rom")),
+                              character_rom_file, options.chargen.emplace(), &rom_error));
+    ExportPlan plan;
+    std::string failure;
+    ASSERT_TRUE(plan_export(test::utf8_string(test::test_data(c.snapshot)), options, &plan, &failure)) << failure;
+    const IndexedImage& image = std::string_view(c.format) == "png" ? plan.image.value() : plan.files.at(0).sheet;
+    test::TempDir dir;
+    {
+      const OwnedFile file(std::fopen(test::utf8_string(dir / "a.png").c_str(), "wb"));
+      ASSERT_TRUE(file);
+      PngWriteError error;
+      ASSERT_TRUE(write_indexed_png(file.get(), image, options.palette, &error)) << error.library_message;
+    }
+    const test::Bytes ours = test::read_file(dir / "a.png");
+    ReadPng read;
+    ASSERT_TRUE(read_indexed_png(ours, &read));
+    EXPECT_EQ(read.indices, image.pixels);
+    const test::Bytes libpngs = test::libpng_indexed_png(image, options.palette);
+    ASSERT_FALSE(libpngs.empty());
+    EXPECT_LE(ours.size(), libpngs.size());
   }
 }
 
