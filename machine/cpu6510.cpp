@@ -12,7 +12,7 @@
 namespace snapgrab {
 
 enum class CpuStage : std::uint8_t {
-  opcode,
+  opcode,   // first: cpu6510.h knows it as CpuStage{}
   implied,  // the dummy read of the byte after a one-byte opcode
   immediate,
   zero_page,        // the zero-page address
@@ -67,6 +67,8 @@ enum class CpuStage : std::uint8_t {
   jam_vector_low_again,
   jammed,  // reads $FFFF forever
 };
+
+static_assert(CpuStage::opcode == CpuStage{});
 
 namespace {
 
@@ -784,7 +786,5 @@ void cpu_stall_cycle(Cpu6510& cpu, InterruptLines lines) {
     if (op == Op::CLI || op == Op::SEI) cpu.irq_masked_at_poll = op == Op::SEI;
   }
 }
-
-bool cpu_at_instruction_boundary(const Cpu6510& cpu) { return cpu.stage == CpuStage::opcode; }
 
 }  // namespace snapgrab

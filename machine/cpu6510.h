@@ -27,7 +27,8 @@ struct CpuRegisters {
   std::uint16_t pc = 0;
 };
 
-// Where the current instruction stands; its values live in cpu6510.cpp.
+// Where the current instruction stands; its values live in cpu6510.cpp, but for
+// the first, CpuStage{}, the opcode fetch, which the boundary test below needs.
 enum class CpuStage : std::uint8_t;
 
 // A plain record: copy it freely, step it with the functions below.
@@ -94,7 +95,7 @@ void cpu_stall_cycle(Cpu6510& cpu, InterruptLines lines);
 inline bool cpu_jammed(const Cpu6510& cpu) { return cpu.jammed; }
 
 // True when the coming cycle fetches an opcode (not the first cycle of an
-// interrupt entry).
-bool cpu_at_instruction_boundary(const Cpu6510& cpu);
+// interrupt entry). Asked every cycle, so it is inline.
+inline bool cpu_at_instruction_boundary(const Cpu6510& cpu) { return cpu.stage == CpuStage{}; }
 
 }  // namespace snapgrab
