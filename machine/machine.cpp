@@ -43,15 +43,65 @@ void map_cartridge_lines(Machine& machine) {
   machine.cartridge_lines = cartridge_configuration(machine.cartridge->exrom, machine.cartridge->game);
 }
 
-std::uint8_t read_bus(Machine& machine, std::uint16_t address) {
+// Where the reads of a block of memory find their bytes.
+const std::uint8_t* readable_block(const Machine& machine, Region region, unsigned block) {
+  const std::size_t start = block * memory_block_size;
+  const auto in_bank = [start](const std::uint8_t* bank) { return bank ? bank + start % 0x2000 : nullptr; };
+  switch (region) {
+    case Region::Ram: return machine.ram.data() + start;
+    // A ROM's reads are noted: its blocks are read directly only after the first.
+    case Region::Basic: return machine.basic_read ? machine.roms.basic.data() + (start - basic_start) : nullptr;
+    case Region::Kernal: return machine.kernal_read ? machine.roms.kernal.data() + (start - kernal_start) : nullptr;
+    case Region::CharacterRom: return machine.roms.character.data() + (start - character_rom_start);
+    case Region::Roml: return in_bank(machine.cartridge->roml_bank);
+    case Region::Romh: return in_bank(machine.cartridge->romh_bank);
+    default: return nullptr;
+  }
+}
+
+// Maps every block as the configuration, the cartridge's banks and the ROMs read so far stand.
+void map_blocks(Machine& machine) {
+  const unsigned map = configuration(machine);
+  machine.blocks.configuration = map;
+  machine.blocks.executable = machine.executable_blocks[map];
+  for (unsigned block = 0; block < memory_blocks; ++block) {
+    machine.blocks.read[block] = readable_block(machine, block_read_region(map, block), block);
+    machine.blocks.write[block] =
+        block_write_region(map, block) == Region::Ram ? machine.ram.data() + block * memory_block_size : nullptr;
+  }
+}
+
+// The port was written: the map moves only if the configuration did.
+void port_written(Machine& machine) {
+  if (configuration(machine) != machine.blocks.configuration) map_blocks(machine);
+}
+
+// A cartridge's register was read or written: its banks and lines may have moved.
+void cartridge_accessed(Machine& machine) {
+  map_cartridge_lines(machine);
+  map_blocks(machine);
+  machine.vic_view_moved = true;
+}
+
+void note_rom_read(Machine& machine, bool& read) {
+  if (read) return;
+  read = true;
+  map_blocks(machine);
+}
+
+// Accesses the block map cannot make: the processor port, I/O, open space and a
+// ROM not read before. Out of line, so that the accesses to memory stay short.
+[[gnu::noinline]] std::uint8_t read_region_of(Machine& machine, std::uint16_t address) {
   switch (read_region(configuration(machine), address)) {
     case Region::ProcessorPort:
       if (address == 0) return machine.port_ddr;
       return static_cast<std::uint8_t>((machine.port_data & machine.port_ddr) |
                                        (machine.port_inputs & ~machine.port_ddr));
     case Region::Ram: return machine.ram[address];
-    case Region::Basic: machine.basic_read = true; return machine.roms.basic[address - basic_start];
-    case Region::Kernal: machine.kernal_read = true; return machine.roms.kernal[address - kernal_start];
+    case Region::Basic: note_rom_read(machine, machine.basic_read); return machine.roms.basic[address - basic_start];
+    case Region::Kernal:
+      note_rom_read(machine, machine.kernal_read);
+      return machine.roms.kernal[address - kernal_start];
     case Region::CharacterRom: return machine.roms.character[address - character_rom_start];
     case Region::Vic: return vic_read(machine.vic, address & 0x3f);
     // The SID's registers are written, not read; what a read finds is of no use to a frame.
@@ -64,8 +114,7 @@ std::uint8_t read_bus(Machine& machine, std::uint16_t address) {
     case Region::OpenIo:
       if (machine.cartridge) {
         const std::uint8_t value = cartridge_io_read(*machine.cartridge, address, machine.cpu_bus_value);
-        map_cartridge_lines(machine);
-        machine.vic_view_moved = true;
+        cartridge_accessed(machine);
         return value;
       }
       break;
@@ -76,9 +125,12 @@ std::uint8_t read_bus(Machine& machine, std::uint16_t address) {
   return machine.cpu_bus_value;
 }
 
-void write_bus(Machine& machine, std::uint16_t address, std::uint8_t value) {
+[[gnu::noinline]] void write_region_of(Machine& machine, std::uint16_t address, std::uint8_t value) {
   switch (write_region(configuration(machine), address)) {
-    case Region::ProcessorPort: (address == 0 ? machine.port_ddr : machine.port_data) = value; break;
+    case Region::ProcessorPort:
+      (address == 0 ? machine.port_ddr : machine.port_data) = value;
+      port_written(machine);
+      break;
     case Region::Ram: machine.ram[address] = value; break;
     case Region::Vic: vic_write(machine.vic, address & 0x3f, value); break;
     case Region::ColourRam: machine.colour_ram[address & 0x3ff] = value & 15; break;
@@ -94,11 +146,25 @@ void write_bus(Machine& machine, std::uint16_t address, std::uint8_t value) {
     case Region::OpenIo:
       if (machine.cartridge) {
         cartridge_io_write(*machine.cartridge, address, value);
-        map_cartridge_lines(machine);
-        machine.vic_view_moved = true;
+        cartridge_accessed(machine);
       }
       break;
     default: break;  // the SID, and Ultimax mode's open space
+  }
+}
+
+// Most accesses are to memory the block map holds; the port's two bytes never are.
+std::uint8_t read_bus(Machine& machine, std::uint16_t address) {
+  const std::uint8_t* block = machine.blocks.read[memory_block(address)];
+  if (block && address > 1) return block[address % memory_block_size];
+  return read_region_of(machine, address);
+}
+
+void write_bus(Machine& machine, std::uint16_t address, std::uint8_t value) {
+  if (std::uint8_t* block = machine.blocks.write[memory_block(address)]; block && address > 1) {
+    block[address % memory_block_size] = value;
+  } else {
+    write_region_of(machine, address, value);
   }
 }
 
@@ -109,6 +175,7 @@ bool is_memory(Region region) {
 
 // Why the coming opcode fetch cannot be made, if it cannot.
 std::optional<MachineStop> unrunnable_fetch(const Machine& machine, std::uint16_t address) {
+  if (machine.blocks.executable & 1u << memory_block(address)) return std::nullopt;
   const unsigned map = configuration(machine);
   if (executable(machine.roms, map, address)) return std::nullopt;
   MissingRom rom = MissingRom::character;
@@ -175,6 +242,7 @@ bool start_machine(const SavedMachine& saved, const C64Roms& roms, Machine* mach
   machine->port_data = saved.memory.port_data;
   machine->port_inputs = saved.memory.port_data_read;
   machine->roms = roms;
+  machine->executable_blocks = executable_blocks(roms);
   machine->cpu_bus_value = machine->ram[saved.cpu.pc];
   machine->vic = vic_from_saved(saved.vic, vic_view(*machine));
   return true;
@@ -196,6 +264,7 @@ bool run_frame(Machine* machine, RunFrame* run) {
   bool vic_half_done = true;
   VicView view{};
   machine->vic_view_moved = true;
+  map_blocks(*machine);
   while (!machine->stopped) {
     if (!vic_half_done) {
       if (machine->vic_view_moved) {

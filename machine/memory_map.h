@@ -67,8 +67,24 @@ inline bool ultimax_configuration(unsigned configuration) { return (configuratio
 Region read_region(unsigned configuration, std::uint16_t address);
 Region write_region(unsigned configuration, std::uint16_t address);
 
+// The map in blocks of 4 KB: each holds one region throughout, but for the
+// processor port's two bytes at the start of block 0 and the chips of block $D.
+inline constexpr unsigned memory_blocks = 16;
+inline constexpr unsigned memory_block_size = 0x1000;
+inline unsigned memory_block(std::uint16_t address) { return address >> 12; }
+
+// Where reads and writes of `block` land, the processor port aside; for the I/O
+// block, the region of its first chip, the VIC-II.
+Region block_read_region(unsigned configuration, unsigned block);
+Region block_write_region(unsigned configuration, unsigned block);
+
 // True when the byte at `address` may be executed: RAM, or a ROM byte the run
 // really has.
 bool executable(const C64Roms& roms, unsigned configuration, std::uint16_t address);
+
+// For each configuration, bit b set when every byte of block b may be executed,
+// so that a fetch there needs no executable() test.
+using ExecutableBlocks = std::array<std::uint16_t, memory_configurations>;
+ExecutableBlocks executable_blocks(const C64Roms& roms);
 
 }  // namespace snapgrab
