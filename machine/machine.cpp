@@ -173,13 +173,19 @@ bool is_memory(Region region) {
          region == Region::CharacterRom || region == Region::Roml || region == Region::Romh;
 }
 
-// Why the coming opcode fetch cannot be made, if it cannot.
-std::optional<MachineStop> unrunnable_fetch(const Machine& machine, std::uint16_t address) {
-  if (machine.blocks.executable & 1u << memory_block(address)) return std::nullopt;
-  const unsigned map = configuration(machine);
-  if (executable(machine.roms, map, address)) return std::nullopt;
+// True when the CPU's coming cycle fetches an opcode the run cannot have: a byte
+// of a ROM it lacks.
+bool fetch_blocked(const Machine& machine) {
+  if (!cpu_at_instruction_boundary(machine.cpu)) return false;
+  const std::uint16_t address = cpu_next_cycle(machine.cpu).address;
+  if (machine.blocks.executable & 1u << memory_block(address)) return false;
+  return !executable(machine.roms, configuration(machine), address);
+}
+
+MachineStop missing_rom_stop(const Machine& machine) {
+  const std::uint16_t address = cpu_next_cycle(machine.cpu).address;
   MissingRom rom = MissingRom::character;
-  switch (read_region(map, address)) {
+  switch (read_region(configuration(machine), address)) {
     case Region::Basic: rom = MissingRom::basic; break;
     case Region::Kernal: rom = MissingRom::kernal; break;
     default: break;
@@ -187,15 +193,18 @@ std::optional<MachineStop> unrunnable_fetch(const Machine& machine, std::uint16_
   return MachineStop{MachineStop::Reason::code_in_missing_rom, address, rom};
 }
 
-// The CPU's half of a cycle and both CIAs'. The CPU sees the interrupt lines as
-// they stand at the end of the cycle, so that a CIA that underflows in this cycle
-// interrupts in it, as the VIC-II's raster interrupt does.
-void cpu_and_cia_cycle(Machine& machine) {
-  const BusCycle bus = cpu_next_cycle(machine.cpu);
-  const bool stalled = !bus.write && vic_ba_low(machine.vic);
-  std::uint8_t value = bus.value;
-  if (!stalled && bus.write) write_bus(machine, bus.address, bus.value);
-  if (!stalled && !bus.write) value = read_bus(machine, bus.address);
+// After the CPU's half: a JAM, or a frame that never ends, which only a fault makes.
+bool run_ended(const Machine& machine, std::uint64_t last_cycle) {
+  return cpu_jammed(machine.cpu) || machine.cycles > last_cycle;
+}
+
+MachineStop run_end_stop(const Machine& machine) {
+  if (cpu_jammed(machine.cpu))
+    return MachineStop{.reason = MachineStop::Reason::jam, .address = machine.cpu.registers.pc};
+  return MachineStop{.reason = MachineStop::Reason::frame_too_long};
+}
+
+void tick_cias(Machine& machine) {
   if (machine.cia1_ticking) {
     cia_tick(machine.cia1);
     machine.cia1_ticking = !cia_at_rest(machine.cia1);
@@ -204,19 +213,82 @@ void cpu_and_cia_cycle(Machine& machine) {
     cia_tick(machine.cia2);
     machine.cia2_ticking = !cia_at_rest(machine.cia2);
   }
-  const InterruptLines lines{vic_irq(machine.vic) || cia_interrupt(machine.cia1), cia_interrupt(machine.cia2)};
-  if (stalled) {
-    // The halted read's address stays on the bus, and memory answers it; I/O is
-    // not read, as a read may change a chip.
-    if (const Region region = read_region(configuration(machine), bus.address); is_memory(region)) {
-      machine.cpu_bus_value = read_bus(machine, bus.address);
-    }
-    cpu_stall_cycle(machine.cpu, lines);
+}
+
+// The halted read's address stays on the bus, and memory answers it; I/O is not
+// read, as a read may change a chip.
+void answer_halted_read(Machine& machine, std::uint16_t address) {
+  if (is_memory(read_region(configuration(machine), address))) machine.cpu_bus_value = read_bus(machine, address);
+}
+
+InterruptLines interrupt_lines(const Machine& machine) {
+  return {vic_irq(machine.vic) || cia_interrupt(machine.cia1), cia_interrupt(machine.cia2)};
+}
+
+// The CPU's half of a cycle and both CIAs'. The CPU sees the interrupt lines as
+// they stand at the end of the cycle, so that a CIA that underflows in this cycle
+// interrupts in it, as the VIC-II's raster interrupt does.
+void cpu_and_cia_cycle(Machine& machine) {
+  Cpu6510& cpu = machine.cpu;
+  const bool halted = !cpu.bus.write && vic_ba_low(machine.vic);
+  if (cpu.bus.write) {
+    write_bus(machine, cpu.bus.address, cpu.bus.value);
+    machine.cpu_bus_value = cpu.bus.value;
+  } else if (!halted) {
+    machine.cpu_bus_value = read_bus(machine, cpu.bus.address);
+  }
+  tick_cias(machine);
+  const InterruptLines lines = interrupt_lines(machine);
+  if (halted) {
+    answer_halted_read(machine, cpu.bus.address);
+    cpu_stall_cycle(cpu, lines);
   } else {
-    machine.cpu_bus_value = value;
-    cpu_finish_cycle(machine.cpu, value, lines);
+    cpu_finish_cycle(cpu, machine.cpu_bus_value, lines);
   }
   ++machine.cycles;
+}
+
+// Where the run stands in the frame it gives: positions in VICE's frame, which on
+// NTSC runs on into the next raster frame.
+struct FrameWindow {
+  int last_shown = 0;
+  int last_frame_line = 0;
+  bool capturing = false;  // the frame under way is the one given
+};
+
+// What the run keeps of the line whose graphics begin.
+void note_graphics_start(const Machine& machine, const FrameWindow& window, RunFrame& run) {
+  const auto line = static_cast<std::size_t>(machine.vic.line);
+  run.banks[line] = vic_bank(machine);
+  run.ultimax_roms[line] = ultimax_rom(machine);
+  if (window.capturing && run.memory_line == machine.vic.line) {
+    run.memory.ram = machine.ram;
+    run.memory.colour_ram = machine.colour_ram;
+  }
+}
+
+// The VIC-II's half of a cycle, drawn into the run's frame while it is captured.
+// True once the frame is whole.
+bool vic_half(Machine& machine, FrameWindow& window, VicView& view, RunFrame& run) {
+  VicII& vic = machine.vic;
+  if (machine.vic_view_moved) {
+    view = vic_view(machine);
+    machine.vic_view_moved = false;
+  }
+  // The first cycle of the next frame, where a frame that runs to its last line ends, is not its own.
+  if (vic.cycle == vic.timing->line_cycles && vic.line == window.last_frame_line) {
+    vic_cycle(vic, view, machine.cpu_bus_value, nullptr, nullptr);
+    if (window.capturing) return true;
+    window.capturing = true;
+  } else if (window.capturing) {
+    vic_cycle(vic, view, machine.cpu_bus_value, &run.frame, &run.log);
+  } else {
+    vic_cycle(vic, view, machine.cpu_bus_value, nullptr, nullptr);
+  }
+  // The position moves on only as a line begins.
+  if (vic.cycle == 1) return window.capturing && frame_position(*vic.timing, vic.line) > window.last_shown;
+  if (vic.cycle == graphics_start_cycle) note_graphics_start(machine, window, run);
+  return false;
 }
 
 }  // namespace
@@ -253,59 +325,31 @@ bool run_frame(Machine* machine, RunFrame* run) {
   if (run->frame.height != timing.shown_lines) run->frame = blank_frame(timing);
   run->log.start_line = timing.frame_start_line;
   run->log.line_count = timing.frame_lines;
-  // Positions in VICE's frame, which on NTSC runs on into the next raster frame.
   const int first_shown = frame_position(timing, timing.first_shown_line);
-  const int last_shown = first_shown + timing.shown_lines - 1;
-  const int last_frame_line = timing.frame_start_line == 0 ? timing.frame_lines - 1 : timing.frame_start_line - 1;
-  // The VIC-II's half of the present cycle is done: the CPU's comes first.
-  bool capturing = frame_position(timing, machine->vic.line) < first_shown;
-  const std::uint64_t start = machine->cycles;
-  const std::uint64_t most_cycles = most_cycles_a_frame(timing);
-  bool vic_half_done = true;
+  FrameWindow window{
+      .last_shown = first_shown + timing.shown_lines - 1,
+      .last_frame_line = timing.frame_start_line == 0 ? timing.frame_lines - 1 : timing.frame_start_line - 1,
+      .capturing = frame_position(timing, machine->vic.line) < first_shown,
+  };
+  const std::uint64_t last_cycle = machine->cycles + most_cycles_a_frame(timing);
   VicView view{};
   machine->vic_view_moved = true;
   map_blocks(*machine);
-  while (!machine->stopped) {
-    if (!vic_half_done) {
-      if (machine->vic_view_moved) {
-        view = vic_view(*machine);
-        machine->vic_view_moved = false;
-      }
-      // The first cycle of the next frame, where a frame that runs to its last line ends, is not its own.
-      const bool next_frame = machine->vic.cycle == timing.line_cycles && machine->vic.line == last_frame_line;
-      const bool drawing = capturing && !next_frame;
-      vic_cycle(machine->vic, view, machine->cpu_bus_value, drawing ? &run->frame : nullptr,
-                drawing ? &run->log : nullptr);
-      if (next_frame) {
-        if (capturing) return true;
-        capturing = true;
-      }
-      // The position moves on only as a line begins.
-      if (capturing && machine->vic.cycle == 1 && frame_position(timing, machine->vic.line) > last_shown) return true;
-      if (machine->vic.cycle == graphics_start_cycle) {
-        const auto line = static_cast<std::size_t>(machine->vic.line);
-        run->banks[line] = vic_bank(*machine);
-        run->ultimax_roms[line] = ultimax_rom(*machine);
-        if (capturing && run->memory_line == machine->vic.line) {
-          run->memory.ram = machine->ram;
-          run->memory.colour_ram = machine->colour_ram;
-        }
-      }
-    }
-    vic_half_done = false;
-    if (cpu_at_instruction_boundary(machine->cpu)) {
-      machine->stopped = unrunnable_fetch(*machine, cpu_next_cycle(machine->cpu).address);
-      if (machine->stopped) break;
+  // The VIC-II's half of the present cycle is done: the CPU's comes first. A stop
+  // leaves the machine where it stood; it goes no further.
+  if (machine->stopped) return false;
+  for (;;) {
+    if (fetch_blocked(*machine)) {
+      machine->stopped = missing_rom_stop(*machine);
+      return false;
     }
     cpu_and_cia_cycle(*machine);
-    if (cpu_jammed(machine->cpu)) {
-      machine->stopped = MachineStop{.reason = MachineStop::Reason::jam, .address = machine->cpu.registers.pc};
-    } else if (machine->cycles - start > most_cycles) {
-      machine->stopped = MachineStop{.reason = MachineStop::Reason::frame_too_long};
+    if (run_ended(*machine, last_cycle)) {
+      machine->stopped = run_end_stop(*machine);
+      return false;
     }
+    if (vic_half(*machine, window, view, *run)) return true;
   }
-  // A stop leaves the machine where the VIC-II's next half begins; it goes no further.
-  return false;
 }
 
 }  // namespace snapgrab
