@@ -253,8 +253,18 @@ void cpu_and_cia_cycle(Machine& machine) {
 struct FrameWindow {
   int last_shown = 0;
   int last_frame_line = 0;
+  int line_cycles = 0;
   bool capturing = false;  // the frame under way is the one given
+  // Where the VIC-II draws: the run's frame and log while capturing, else nowhere.
+  IndexedImage* frame = nullptr;
+  VicFrameLog* log = nullptr;
 };
+
+void start_capturing(FrameWindow& window, RunFrame& run) {
+  window.capturing = true;
+  window.frame = &run.frame;
+  window.log = &run.log;
+}
 
 // What the run keeps of the line whose graphics begin.
 void note_graphics_start(const Machine& machine, const FrameWindow& window, RunFrame& run) {
@@ -267,27 +277,36 @@ void note_graphics_start(const Machine& machine, const FrameWindow& window, RunF
   }
 }
 
+// The VIC-II's half of the cycles that begin a line or its graphics, after which
+// the run has work of its own. True once the frame is whole.
+[[gnu::noinline]] bool vic_half_with_work(Machine& machine, FrameWindow& window, const VicView& view, RunFrame& run) {
+  VicII& vic = machine.vic;
+  // The first cycle of the next frame, where a frame that runs to its last line ends, is not its own.
+  if (vic.cycle == window.line_cycles && vic.line == window.last_frame_line) {
+    vic_cycle(vic, view, machine.cpu_bus_value, nullptr, nullptr);
+    if (window.capturing) return true;
+    start_capturing(window, run);
+  } else {
+    vic_cycle(vic, view, machine.cpu_bus_value, window.frame, window.log);
+  }
+  // The position moves on only as a line begins.
+  if (vic.cycle == 1) return window.capturing && frame_position(*vic.timing, vic.line) > window.last_shown;
+  if (vic.cycle == graphics_start_cycle) note_graphics_start(machine, window, run);
+  return false;
+}
+
 // The VIC-II's half of a cycle, drawn into the run's frame while it is captured.
-// True once the frame is whole.
+// True once the frame is whole. Its cycle steps by one, from the last of a line to 1.
 bool vic_half(Machine& machine, FrameWindow& window, VicView& view, RunFrame& run) {
   VicII& vic = machine.vic;
   if (machine.vic_view_moved) {
     view = vic_view(machine);
     machine.vic_view_moved = false;
   }
-  // The first cycle of the next frame, where a frame that runs to its last line ends, is not its own.
-  if (vic.cycle == vic.timing->line_cycles && vic.line == window.last_frame_line) {
-    vic_cycle(vic, view, machine.cpu_bus_value, nullptr, nullptr);
-    if (window.capturing) return true;
-    window.capturing = true;
-  } else if (window.capturing) {
-    vic_cycle(vic, view, machine.cpu_bus_value, &run.frame, &run.log);
-  } else {
-    vic_cycle(vic, view, machine.cpu_bus_value, nullptr, nullptr);
+  if (vic.cycle == window.line_cycles || vic.cycle == graphics_start_cycle - 1) {
+    return vic_half_with_work(machine, window, view, run);
   }
-  // The position moves on only as a line begins.
-  if (vic.cycle == 1) return window.capturing && frame_position(*vic.timing, vic.line) > window.last_shown;
-  if (vic.cycle == graphics_start_cycle) note_graphics_start(machine, window, run);
+  vic_cycle(vic, view, machine.cpu_bus_value, window.frame, window.log);
   return false;
 }
 
@@ -329,8 +348,9 @@ bool run_frame(Machine* machine, RunFrame* run) {
   FrameWindow window{
       .last_shown = first_shown + timing.shown_lines - 1,
       .last_frame_line = timing.frame_start_line == 0 ? timing.frame_lines - 1 : timing.frame_start_line - 1,
-      .capturing = frame_position(timing, machine->vic.line) < first_shown,
+      .line_cycles = timing.line_cycles,
   };
+  if (frame_position(timing, machine->vic.line) < first_shown) start_capturing(window, *run);
   const std::uint64_t last_cycle = machine->cycles + most_cycles_a_frame(timing);
   VicView view{};
   machine->vic_view_moved = true;
