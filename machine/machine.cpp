@@ -153,10 +153,16 @@ void note_rom_read(Machine& machine, bool& read) {
   }
 }
 
-// Most accesses are to memory the block map holds; the port's two bytes never are.
-std::uint8_t read_bus(Machine& machine, std::uint16_t address) {
+// The byte the block map holds at `address`, or null where the access needs its
+// region's own handling; the port's two bytes never are in it.
+const std::uint8_t* mapped_byte(const Machine& machine, std::uint16_t address) {
   const std::uint8_t* block = machine.blocks.read[memory_block(address)];
-  if (block && address > 1) return block[address % memory_block_size];
+  return block && address > 1 ? block + address % memory_block_size : nullptr;
+}
+
+// Most accesses are to memory the block map holds.
+std::uint8_t read_bus(Machine& machine, std::uint16_t address) {
+  if (const std::uint8_t* byte = mapped_byte(machine, address)) return *byte;
   return read_region_of(machine, address);
 }
 
@@ -205,6 +211,8 @@ MachineStop run_end_stop(const Machine& machine) {
 }
 
 void tick_cias(Machine& machine) {
+  // Most cycles find both at rest: one test for the two.
+  if (!(machine.cia1_ticking | machine.cia2_ticking)) return;
   if (machine.cia1_ticking) {
     cia_tick(machine.cia1);
     machine.cia1_ticking = !cia_at_rest(machine.cia1);
@@ -218,7 +226,11 @@ void tick_cias(Machine& machine) {
 // The halted read's address stays on the bus, and memory answers it; I/O is not
 // read, as a read may change a chip.
 void answer_halted_read(Machine& machine, std::uint16_t address) {
-  if (is_memory(read_region(configuration(machine), address))) machine.cpu_bus_value = read_bus(machine, address);
+  if (const std::uint8_t* byte = mapped_byte(machine, address)) {
+    machine.cpu_bus_value = *byte;
+  } else if (is_memory(read_region(configuration(machine), address))) {
+    machine.cpu_bus_value = read_region_of(machine, address);
+  }
 }
 
 InterruptLines interrupt_lines(const Machine& machine) {
