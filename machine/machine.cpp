@@ -250,12 +250,11 @@ void cpu_and_cia_cycle(Machine& machine) {
     machine.cpu_bus_value = read_bus(machine, cpu.bus.address);
   }
   tick_cias(machine);
-  const InterruptLines lines = interrupt_lines(machine);
   if (halted) {
     answer_halted_read(machine, cpu.bus.address);
-    cpu_stall_cycle(cpu, lines);
+    cpu_stall_cycle(cpu, interrupt_lines(machine));
   } else {
-    cpu_finish_cycle(cpu, machine.cpu_bus_value, lines);
+    cpu_finish_cycle(cpu, machine.cpu_bus_value, interrupt_lines(machine));
   }
   ++machine.cycles;
 }

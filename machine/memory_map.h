@@ -71,7 +71,7 @@ Region write_region(unsigned configuration, std::uint16_t address);
 // processor port's two bytes at the start of block 0 and the chips of block $D.
 inline constexpr unsigned memory_blocks = 16;
 inline constexpr unsigned memory_block_size = 0x1000;
-inline unsigned memory_block(std::uint16_t address) { return address >> 12; }
+inline unsigned memory_block(std::uint16_t address) { return static_cast<unsigned>(address) >> 12; }
 
 // Where reads and writes of `block` land, the processor port aside; for the I/O
 // block, the region of its first chip, the VIC-II.
