@@ -46,7 +46,7 @@ void map_cartridge_lines(Machine& machine) {
 // Where the reads of a block of memory find their bytes.
 const std::uint8_t* readable_block(const Machine& machine, Region region, unsigned block) {
   const std::size_t start = block * memory_block_size;
-  const auto in_bank = [start](const std::uint8_t* bank) { return bank ? bank + start % 0x2000 : nullptr; };
+  const auto in_bank = [start](const std::uint8_t* bank) { return bank ? bank + (start & 0x1fff) : nullptr; };
   switch (region) {
     case Region::Ram: return machine.ram.data() + start;
     // A ROM's reads are noted: its blocks are read directly only after the first.
@@ -83,6 +83,7 @@ void cartridge_accessed(Machine& machine) {
   machine.vic_view_moved = true;
 }
 
+// The first read of a ROM is noted; from then on its blocks are read directly.
 void note_rom_read(Machine& machine, bool& read) {
   if (read) return;
   read = true;
@@ -205,9 +206,8 @@ bool run_ended(const Machine& machine, std::uint64_t last_cycle) {
 }
 
 MachineStop run_end_stop(const Machine& machine) {
-  if (cpu_jammed(machine.cpu))
-    return MachineStop{.reason = MachineStop::Reason::jam, .address = machine.cpu.registers.pc};
-  return MachineStop{.reason = MachineStop::Reason::frame_too_long};
+  return cpu_jammed(machine.cpu) ? MachineStop{.reason = MachineStop::Reason::jam, .address = machine.cpu.registers.pc}
+                                 : MachineStop{.reason = MachineStop::Reason::frame_too_long};
 }
 
 void tick_cias(Machine& machine) {
@@ -265,14 +265,15 @@ struct FrameWindow {
   int last_shown = 0;
   int last_frame_line = 0;
   int line_cycles = 0;
-  bool capturing = false;  // the frame under way is the one given
-  // Where the VIC-II draws: the run's frame and log while capturing, else nowhere.
+  // Where the VIC-II draws: the run's frame and log once the frame under way is
+  // the one given, until then nowhere.
   IndexedImage* frame = nullptr;
   VicFrameLog* log = nullptr;
 };
 
+bool capturing(const FrameWindow& window) { return window.frame != nullptr; }
+
 void start_capturing(FrameWindow& window, RunFrame& run) {
-  window.capturing = true;
   window.frame = &run.frame;
   window.log = &run.log;
 }
@@ -282,7 +283,7 @@ void note_graphics_start(const Machine& machine, const FrameWindow& window, RunF
   const auto line = static_cast<std::size_t>(machine.vic.line);
   run.banks[line] = vic_bank(machine);
   run.ultimax_roms[line] = ultimax_rom(machine);
-  if (window.capturing && run.memory_line == machine.vic.line) {
+  if (capturing(window) && run.memory_line == machine.vic.line) {
     run.memory.ram = machine.ram;
     run.memory.colour_ram = machine.colour_ram;
   }
@@ -295,19 +296,20 @@ void note_graphics_start(const Machine& machine, const FrameWindow& window, RunF
   // The first cycle of the next frame, where a frame that runs to its last line ends, is not its own.
   if (vic.cycle == window.line_cycles && vic.line == window.last_frame_line) {
     vic_cycle(vic, view, machine.cpu_bus_value, nullptr, nullptr);
-    if (window.capturing) return true;
+    if (capturing(window)) return true;
     start_capturing(window, run);
   } else {
     vic_cycle(vic, view, machine.cpu_bus_value, window.frame, window.log);
   }
   // The position moves on only as a line begins.
-  if (vic.cycle == 1) return window.capturing && frame_position(*vic.timing, vic.line) > window.last_shown;
+  if (vic.cycle == 1) return capturing(window) && frame_position(*vic.timing, vic.line) > window.last_shown;
   if (vic.cycle == graphics_start_cycle) note_graphics_start(machine, window, run);
   return false;
 }
 
 // The VIC-II's half of a cycle, drawn into the run's frame while it is captured.
-// True once the frame is whole. Its cycle steps by one, from the last of a line to 1.
+// True once the frame is whole. The run's own work follows cycles 1 and 15 of a
+// line, and the VIC-II's cycle steps by one: only the cycles before them need more.
 bool vic_half(Machine& machine, FrameWindow& window, VicView& view, RunFrame& run) {
   VicII& vic = machine.vic;
   if (machine.vic_view_moved) {

@@ -190,6 +190,22 @@ TEST(Machine, CodeInAMissingRomStopsTheRun) {
   }
 }
 
+// A machine copied between frames runs on its own memory, not its original's.
+TEST(Machine, ACopiedMachineRunsOnItsOwnMemory) {
+  Program program;
+  program.set_port(0x37);  // maps the memory in the original
+  const auto loop = static_cast<std::uint16_t>(program_start + program.bytes.size());
+  program.op(0xee, results);  // INC, again and again
+  program.jump(loop);
+  const auto original = ran(*saved_with(program), marked_roms());
+  const std::uint8_t counted = original->ram[results];
+  const auto copy = std::make_unique<Machine>(*original);
+  auto frame = std::make_unique<RunFrame>();
+  ASSERT_TRUE(run_frame(copy.get(), frame.get()));
+  EXPECT_NE(copy->ram[results], counted);
+  EXPECT_EQ(original->ram[results], counted);
+}
+
 // A bank register written moves what the 6510 reads at once.
 TEST(Machine, ACartridgesBankSwitchIsReadAtOnce) {
   Program program;
