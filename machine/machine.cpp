@@ -64,10 +64,11 @@ void map_blocks(Machine& machine) {
   const unsigned map = configuration(machine);
   machine.blocks.configuration = map;
   machine.blocks.executable = machine.executable_blocks[map];
+  const BlockRegions& regions = block_regions(map);
   for (unsigned block = 0; block < memory_blocks; ++block) {
-    machine.blocks.read[block] = readable_block(machine, block_read_region(map, block), block);
+    machine.blocks.read[block] = readable_block(machine, regions.read[block], block);
     machine.blocks.write[block] =
-        block_write_region(map, block) == Region::Ram ? machine.ram.data() + block * memory_block_size : nullptr;
+        regions.write[block] == Region::Ram ? machine.ram.data() + block * memory_block_size : nullptr;
   }
 }
 

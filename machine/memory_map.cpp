@@ -95,7 +95,7 @@ constexpr PageMap page_map() {
 constexpr PageMap read_map = page_map();
 
 // Where a write lands, given where a read of the same address does.
-Region written_region(unsigned configuration, Region read) {
+constexpr Region written_region(unsigned configuration, Region read) {
   switch (read) {
     case Region::Basic:
     case Region::Kernal:
@@ -106,6 +106,19 @@ Region written_region(unsigned configuration, Region read) {
     default: return read;
   }
 }
+
+constexpr std::array<BlockRegions, memory_configurations> block_map() {
+  std::array<BlockRegions, memory_configurations> map{};
+  for (unsigned configuration = 0; configuration < memory_configurations; ++configuration) {
+    for (unsigned block = 0; block < memory_blocks; ++block) {
+      const Region read = read_map[configuration][block * (memory_block_size >> 8)];
+      map[configuration].read[block] = read;
+      map[configuration].write[block] = written_region(configuration, read);
+    }
+  }
+  return map;
+}
+constexpr auto block_table = block_map();
 
 // Whether code may run in `region`, the KERNAL aside, as the run may know it only in part.
 bool runs_in(const C64Roms& roms, Region region) {
@@ -144,13 +157,7 @@ Region write_region(unsigned configuration, std::uint16_t address) {
   return written_region(configuration, read_region(configuration, address));
 }
 
-Region block_read_region(unsigned configuration, unsigned block) {
-  return read_map[configuration][block * (memory_block_size >> 8)];
-}
-
-Region block_write_region(unsigned configuration, unsigned block) {
-  return written_region(configuration, block_read_region(configuration, block));
-}
+const BlockRegions& block_regions(unsigned configuration) { return block_table[configuration]; }
 
 bool executable(const C64Roms& roms, unsigned configuration, std::uint16_t address) {
   const Region region = read_region(configuration, address);
@@ -163,7 +170,7 @@ ExecutableBlocks executable_blocks(const C64Roms& roms) {
   ExecutableBlocks blocks{};
   for (unsigned configuration = 0; configuration < memory_configurations; ++configuration) {
     for (unsigned block = 0; block < memory_blocks; ++block) {
-      const Region region = block_read_region(configuration, block);
+      const Region region = block_table[configuration].read[block];
       if (region == Region::Kernal ? whole_kernal : runs_in(roms, region)) {
         blocks[configuration] = static_cast<std::uint16_t>(blocks[configuration] | 1u << block);
       }

@@ -60,7 +60,7 @@ inline unsigned port_configuration(std::uint8_t ddr, std::uint8_t data) {
 inline constexpr unsigned memory_configurations = 32;
 inline unsigned cartridge_configuration(bool exrom, bool game) { return (exrom ? 8u : 0u) | (game ? 16u : 0u); }
 // GAME alone: the Ultimax map, where the processor port maps nothing.
-inline bool ultimax_configuration(unsigned configuration) { return (configuration & 24) == 16; }
+inline constexpr bool ultimax_configuration(unsigned configuration) { return (configuration & 24) == 16; }
 
 // Where a read of `address` lands in a configuration of port and expansion port;
 // writes land in RAM wherever a ROM is read, except in Ultimax mode's open space.
@@ -73,10 +73,12 @@ inline constexpr unsigned memory_blocks = 16;
 inline constexpr unsigned memory_block_size = 0x1000;
 inline unsigned memory_block(std::uint16_t address) { return static_cast<unsigned>(address) >> 12; }
 
-// Where reads and writes of `block` land, the processor port aside; for the I/O
-// block, the region of its first chip, the VIC-II.
-Region block_read_region(unsigned configuration, unsigned block);
-Region block_write_region(unsigned configuration, unsigned block);
+// Where reads and writes of each block land in a configuration, the processor
+// port aside; for the I/O block, the region of its first chip, the VIC-II.
+struct BlockRegions {
+  std::array<Region, memory_blocks> read, write;
+};
+const BlockRegions& block_regions(unsigned configuration);
 
 // True when the byte at `address` may be executed: RAM, or a ROM byte the run
 // really has.
