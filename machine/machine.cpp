@@ -202,8 +202,8 @@ MachineStop missing_rom_stop(const Machine& machine) {
 }
 
 // After the CPU's half: a JAM, or a frame that never ends, which only a fault makes.
-bool run_ended(const Machine& machine, std::uint64_t last_cycle) {
-  return cpu_jammed(machine.cpu) || machine.cycles > last_cycle;
+bool run_ended(const Machine& machine, std::uint64_t cycles, std::uint64_t most_cycles) {
+  return cpu_jammed(machine.cpu) || cycles > most_cycles;
 }
 
 MachineStop run_end_stop(const Machine& machine) {
@@ -257,7 +257,6 @@ void cpu_and_cia_cycle(Machine& machine) {
   } else {
     cpu_finish_cycle(cpu, machine.cpu_bus_value, interrupt_lines(machine));
   }
-  ++machine.cycles;
 }
 
 // Where the run stands in the frame it gives: positions in VICE's frame, which on
@@ -365,7 +364,8 @@ bool run_frame(Machine* machine, RunFrame* run) {
       .line_cycles = timing.line_cycles,
   };
   if (frame_position(timing, machine->vic.line) < first_shown) start_capturing(window, *run);
-  const std::uint64_t last_cycle = machine->cycles + most_cycles_a_frame(timing);
+  const std::uint64_t most_cycles = most_cycles_a_frame(timing);
+  std::uint64_t cycles = 0;
   VicView view{};
   machine->vic_view_moved = true;
   map_blocks(*machine);
@@ -378,7 +378,7 @@ bool run_frame(Machine* machine, RunFrame* run) {
       return false;
     }
     cpu_and_cia_cycle(*machine);
-    if (run_ended(*machine, last_cycle)) {
+    if (run_ended(*machine, ++cycles, most_cycles)) {
       machine->stopped = run_end_stop(*machine);
       return false;
     }

@@ -45,7 +45,6 @@ struct Machine {
   bool vic_view_moved = true;      // CIA 2 or a cartridge was accessed: the VIC-II's view may lie elsewhere
   // False while the CIA is at rest: no tick changes it until the CPU accesses it.
   bool cia1_ticking = true, cia2_ticking = true;
-  std::uint64_t cycles = 0;  // run since the saved instant
   // Whether the run has read the KERNAL or BASIC ROM: only then do their bytes matter.
   bool kernal_read = false, basic_read = false;
   // Set once the run can go no further: a JAM, or code in a ROM the run lacks.
