@@ -12,7 +12,7 @@
 namespace snapgrab {
 
 enum class CpuStage : std::uint8_t {
-  opcode,
+  opcode,   // first: cpu6510.h knows it as CpuStage{}
   implied,  // the dummy read of the byte after a one-byte opcode
   immediate,
   zero_page,        // the zero-page address
@@ -67,6 +67,8 @@ enum class CpuStage : std::uint8_t {
   jam_vector_low_again,
   jammed,  // reads $FFFF forever
 };
+
+static_assert(CpuStage::opcode == CpuStage{});
 
 namespace {
 
@@ -145,10 +147,6 @@ constexpr std::array<Instruction, 256> instructions = [] {
 
 // The constant the ANE and LXA opcodes OR into A: it differs from chip to chip.
 constexpr std::uint8_t magic_constant = 0xee;
-
-constexpr std::uint8_t saturating_increment(std::uint8_t count) {
-  return count == std::numeric_limits<std::uint8_t>::max() ? count : static_cast<std::uint8_t>(count + 1);
-}
 
 std::uint16_t stack_address(std::uint8_t sp) { return static_cast<std::uint16_t>(0x100 | sp); }
 
@@ -715,23 +713,6 @@ void advance(Cpu6510& cpu, std::uint8_t value) {
   }
 }
 
-// Counts this cycle into the delays; a run of stolen cycles adds at most one.
-void sample_lines(Cpu6510& cpu, InterruptLines lines, bool stolen) {
-  const bool counts = !(stolen && cpu.stolen_cycle_counted);
-  if (!lines.irq) {
-    cpu.irq_delay = 0;
-  } else if (counts || cpu.irq_delay == 0) {
-    cpu.irq_delay = saturating_increment(cpu.irq_delay);
-  }
-  if (lines.nmi && !cpu.nmi_line && !cpu.nmi_pending) {
-    cpu.nmi_pending = true;
-    cpu.nmi_delay = 0;
-  }
-  cpu.nmi_line = lines.nmi;
-  if (cpu.nmi_pending && (counts || cpu.nmi_delay == 0)) cpu.nmi_delay = saturating_increment(cpu.nmi_delay);
-  cpu.stolen_cycle_counted = stolen;
-}
-
 std::uint8_t capped_delay(std::uint64_t cycles) {
   return static_cast<std::uint8_t>(std::min<std::uint64_t>(cycles, std::numeric_limits<std::uint8_t>::max()));
 }
@@ -767,15 +748,10 @@ Cpu6510 cpu_from_saved(const SavedCpu& saved) {
   return cpu;
 }
 
-void cpu_finish_cycle(Cpu6510& cpu, std::uint8_t read_value, InterruptLines lines) {
-  // The poll of this cycle sees the inputs up to the cycle before, so the cycle
-  // is done first and its inputs counted after.
-  advance(cpu, read_value);
-  sample_lines(cpu, lines, false);
-}
+void cpu_advance(Cpu6510& cpu, std::uint8_t read_value) { advance(cpu, read_value); }
 
 void cpu_stall_cycle(Cpu6510& cpu, InterruptLines lines) {
-  sample_lines(cpu, lines, true);
+  cpu_sample_lines(cpu, lines, true);
   // Held in its last cycle, CLI or SEI has changed I by the time that cycle ends:
   // the poll sees the new flag, so an IRQ is let in at once after a CLI and kept
   // out after an SEI.
@@ -784,7 +760,5 @@ void cpu_stall_cycle(Cpu6510& cpu, InterruptLines lines) {
     if (op == Op::CLI || op == Op::SEI) cpu.irq_masked_at_poll = op == Op::SEI;
   }
 }
-
-bool cpu_at_instruction_boundary(const Cpu6510& cpu) { return cpu.stage == CpuStage::opcode; }
 
 }  // namespace snapgrab

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "snapshot/saved_machine.h"
 
@@ -27,7 +28,8 @@ struct CpuRegisters {
   std::uint16_t pc = 0;
 };
 
-// Where the current instruction stands; its values live in cpu6510.cpp.
+// Where the current instruction stands; its values live in cpu6510.cpp, but for
+// the first, CpuStage{}, the opcode fetch, which the boundary test below needs.
 enum class CpuStage : std::uint8_t;
 
 // A plain record: copy it freely, step it with the functions below.
@@ -79,10 +81,39 @@ Cpu6510 cpu_from_saved(const SavedCpu& saved);
 // The access of the coming cycle; the same until the cycle is finished.
 inline BusCycle cpu_next_cycle(const Cpu6510& cpu) { return cpu.bus; }
 
+// The two halves of cpu_finish_cycle, which the machine runs every cycle, so the
+// second is inline: the access's work, then the cycle's interrupt inputs counted
+// into the delays (a run of stolen cycles adds at most one).
+void cpu_advance(Cpu6510& cpu, std::uint8_t read_value);
+
+inline std::uint8_t saturating_increment(std::uint8_t count) {
+  return count == std::numeric_limits<std::uint8_t>::max() ? count : static_cast<std::uint8_t>(count + 1);
+}
+
+inline void cpu_sample_lines(Cpu6510& cpu, InterruptLines lines, bool stolen) {
+  const bool counts = !(stolen && cpu.stolen_cycle_counted);
+  if (!lines.irq) {
+    cpu.irq_delay = 0;
+  } else if (counts || cpu.irq_delay == 0) {
+    cpu.irq_delay = saturating_increment(cpu.irq_delay);
+  }
+  if (lines.nmi && !cpu.nmi_line && !cpu.nmi_pending) {
+    cpu.nmi_pending = true;
+    cpu.nmi_delay = 0;
+  }
+  cpu.nmi_line = lines.nmi;
+  if (cpu.nmi_pending && (counts || cpu.nmi_delay == 0)) cpu.nmi_delay = saturating_increment(cpu.nmi_delay);
+  cpu.stolen_cycle_counted = stolen;
+}
+
 // Ends the cycle whose access cpu_next_cycle gave: `read_value` is the byte the
 // bus returned (unused for a write). Afterwards cpu_next_cycle gives the access
-// of the next cycle.
-void cpu_finish_cycle(Cpu6510& cpu, std::uint8_t read_value, InterruptLines lines);
+// of the next cycle. The poll of this cycle sees the inputs up to the cycle
+// before, so the cycle is done first and its inputs counted after.
+inline void cpu_finish_cycle(Cpu6510& cpu, std::uint8_t read_value, InterruptLines lines) {
+  cpu_advance(cpu, read_value);
+  cpu_sample_lines(cpu, lines, false);
+}
 
 // A cycle in which RDY held the CPU at its coming read: nothing on the bus,
 // nothing done, only the interrupt inputs are seen. Never for a write: the 6510
@@ -94,7 +125,7 @@ void cpu_stall_cycle(Cpu6510& cpu, InterruptLines lines);
 inline bool cpu_jammed(const Cpu6510& cpu) { return cpu.jammed; }
 
 // True when the coming cycle fetches an opcode (not the first cycle of an
-// interrupt entry).
-bool cpu_at_instruction_boundary(const Cpu6510& cpu);
+// interrupt entry). Asked every cycle, so it is inline.
+inline bool cpu_at_instruction_boundary(const Cpu6510& cpu) { return cpu.stage == CpuStage{}; }
 
 }  // namespace snapgrab

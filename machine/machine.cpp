@@ -43,15 +43,67 @@ void map_cartridge_lines(Machine& machine) {
   machine.cartridge_lines = cartridge_configuration(machine.cartridge->exrom, machine.cartridge->game);
 }
 
-std::uint8_t read_bus(Machine& machine, std::uint16_t address) {
+// Where the reads of a block of memory find their bytes.
+const std::uint8_t* readable_block(const Machine& machine, Region region, unsigned block) {
+  const std::size_t start = block * memory_block_size;
+  const auto in_bank = [start](const std::uint8_t* bank) { return bank ? bank + (start & 0x1fff) : nullptr; };
+  switch (region) {
+    case Region::Ram: return machine.ram.data() + start;
+    // A ROM's reads are noted: its blocks are read directly only after the first.
+    case Region::Basic: return machine.basic_read ? machine.roms.basic.data() + (start - basic_start) : nullptr;
+    case Region::Kernal: return machine.kernal_read ? machine.roms.kernal.data() + (start - kernal_start) : nullptr;
+    case Region::CharacterRom: return machine.roms.character.data() + (start - character_rom_start);
+    case Region::Roml: return in_bank(machine.cartridge->roml_bank);
+    case Region::Romh: return in_bank(machine.cartridge->romh_bank);
+    default: return nullptr;
+  }
+}
+
+// Maps every block as the configuration, the cartridge's banks and the ROMs read so far stand.
+void map_blocks(Machine& machine) {
+  const unsigned map = configuration(machine);
+  machine.blocks.configuration = map;
+  machine.blocks.executable = machine.executable_blocks[map];
+  const BlockRegions& regions = block_regions(map);
+  for (unsigned block = 0; block < memory_blocks; ++block) {
+    machine.blocks.read[block] = readable_block(machine, regions.read[block], block);
+    machine.blocks.write[block] =
+        regions.write[block] == Region::Ram ? machine.ram.data() + block * memory_block_size : nullptr;
+  }
+}
+
+// The port was written: the map moves only if the configuration did.
+void port_written(Machine& machine) {
+  if (configuration(machine) != machine.blocks.configuration) map_blocks(machine);
+}
+
+// A cartridge's register was read or written: its banks and lines may have moved.
+void cartridge_accessed(Machine& machine) {
+  map_cartridge_lines(machine);
+  map_blocks(machine);
+  machine.vic_view_moved = true;
+}
+
+// The first read of a ROM is noted; from then on its blocks are read directly.
+void note_rom_read(Machine& machine, bool& read) {
+  if (read) return;
+  read = true;
+  map_blocks(machine);
+}
+
+// Accesses the block map cannot make: the processor port, I/O, open space and a
+// ROM not read before. Out of line, so that the accesses to memory stay short.
+[[gnu::noinline]] std::uint8_t read_region_of(Machine& machine, std::uint16_t address) {
   switch (read_region(configuration(machine), address)) {
     case Region::ProcessorPort:
       if (address == 0) return machine.port_ddr;
       return static_cast<std::uint8_t>((machine.port_data & machine.port_ddr) |
                                        (machine.port_inputs & ~machine.port_ddr));
     case Region::Ram: return machine.ram[address];
-    case Region::Basic: machine.basic_read = true; return machine.roms.basic[address - basic_start];
-    case Region::Kernal: machine.kernal_read = true; return machine.roms.kernal[address - kernal_start];
+    case Region::Basic: note_rom_read(machine, machine.basic_read); return machine.roms.basic[address - basic_start];
+    case Region::Kernal:
+      note_rom_read(machine, machine.kernal_read);
+      return machine.roms.kernal[address - kernal_start];
     case Region::CharacterRom: return machine.roms.character[address - character_rom_start];
     case Region::Vic: return vic_read(machine.vic, address & 0x3f);
     // The SID's registers are written, not read; what a read finds is of no use to a frame.
@@ -64,8 +116,7 @@ std::uint8_t read_bus(Machine& machine, std::uint16_t address) {
     case Region::OpenIo:
       if (machine.cartridge) {
         const std::uint8_t value = cartridge_io_read(*machine.cartridge, address, machine.cpu_bus_value);
-        map_cartridge_lines(machine);
-        machine.vic_view_moved = true;
+        cartridge_accessed(machine);
         return value;
       }
       break;
@@ -76,9 +127,12 @@ std::uint8_t read_bus(Machine& machine, std::uint16_t address) {
   return machine.cpu_bus_value;
 }
 
-void write_bus(Machine& machine, std::uint16_t address, std::uint8_t value) {
+[[gnu::noinline]] void write_region_of(Machine& machine, std::uint16_t address, std::uint8_t value) {
   switch (write_region(configuration(machine), address)) {
-    case Region::ProcessorPort: (address == 0 ? machine.port_ddr : machine.port_data) = value; break;
+    case Region::ProcessorPort:
+      (address == 0 ? machine.port_ddr : machine.port_data) = value;
+      port_written(machine);
+      break;
     case Region::Ram: machine.ram[address] = value; break;
     case Region::Vic: vic_write(machine.vic, address & 0x3f, value); break;
     case Region::ColourRam: machine.colour_ram[address & 0x3ff] = value & 15; break;
@@ -94,11 +148,31 @@ void write_bus(Machine& machine, std::uint16_t address, std::uint8_t value) {
     case Region::OpenIo:
       if (machine.cartridge) {
         cartridge_io_write(*machine.cartridge, address, value);
-        map_cartridge_lines(machine);
-        machine.vic_view_moved = true;
+        cartridge_accessed(machine);
       }
       break;
     default: break;  // the SID, and Ultimax mode's open space
+  }
+}
+
+// The byte the block map holds at `address`, or null where the access needs its
+// region's own handling; the port's two bytes never are in it.
+const std::uint8_t* mapped_byte(const Machine& machine, std::uint16_t address) {
+  const std::uint8_t* block = machine.blocks.read[memory_block(address)];
+  return block && address > 1 ? block + address % memory_block_size : nullptr;
+}
+
+// Most accesses are to memory the block map holds.
+std::uint8_t read_bus(Machine& machine, std::uint16_t address) {
+  if (const std::uint8_t* byte = mapped_byte(machine, address)) return *byte;
+  return read_region_of(machine, address);
+}
+
+void write_bus(Machine& machine, std::uint16_t address, std::uint8_t value) {
+  if (std::uint8_t* block = machine.blocks.write[memory_block(address)]; block && address > 1) {
+    block[address % memory_block_size] = value;
+  } else {
+    write_region_of(machine, address, value);
   }
 }
 
@@ -107,12 +181,19 @@ bool is_memory(Region region) {
          region == Region::CharacterRom || region == Region::Roml || region == Region::Romh;
 }
 
-// Why the coming opcode fetch cannot be made, if it cannot.
-std::optional<MachineStop> unrunnable_fetch(const Machine& machine, std::uint16_t address) {
-  const unsigned map = configuration(machine);
-  if (executable(machine.roms, map, address)) return std::nullopt;
+// True when the CPU's coming cycle fetches an opcode the run cannot have: a byte
+// of a ROM it lacks.
+bool fetch_blocked(const Machine& machine) {
+  if (!cpu_at_instruction_boundary(machine.cpu)) return false;
+  const std::uint16_t address = cpu_next_cycle(machine.cpu).address;
+  if (machine.blocks.executable & 1u << memory_block(address)) return false;
+  return !executable(machine.roms, configuration(machine), address);
+}
+
+MachineStop missing_rom_stop(const Machine& machine) {
+  const std::uint16_t address = cpu_next_cycle(machine.cpu).address;
   MissingRom rom = MissingRom::character;
-  switch (read_region(map, address)) {
+  switch (read_region(configuration(machine), address)) {
     case Region::Basic: rom = MissingRom::basic; break;
     case Region::Kernal: rom = MissingRom::kernal; break;
     default: break;
@@ -120,15 +201,19 @@ std::optional<MachineStop> unrunnable_fetch(const Machine& machine, std::uint16_
   return MachineStop{MachineStop::Reason::code_in_missing_rom, address, rom};
 }
 
-// The CPU's half of a cycle and both CIAs'. The CPU sees the interrupt lines as
-// they stand at the end of the cycle, so that a CIA that underflows in this cycle
-// interrupts in it, as the VIC-II's raster interrupt does.
-void cpu_and_cia_cycle(Machine& machine) {
-  const BusCycle bus = cpu_next_cycle(machine.cpu);
-  const bool stalled = !bus.write && vic_ba_low(machine.vic);
-  std::uint8_t value = bus.value;
-  if (!stalled && bus.write) write_bus(machine, bus.address, bus.value);
-  if (!stalled && !bus.write) value = read_bus(machine, bus.address);
+// After the CPU's half: a JAM, or a frame that never ends, which only a fault makes.
+bool run_ended(const Machine& machine, std::uint64_t cycles, std::uint64_t most_cycles) {
+  return cpu_jammed(machine.cpu) || cycles > most_cycles;
+}
+
+MachineStop run_end_stop(const Machine& machine) {
+  return cpu_jammed(machine.cpu) ? MachineStop{.reason = MachineStop::Reason::jam, .address = machine.cpu.registers.pc}
+                                 : MachineStop{.reason = MachineStop::Reason::frame_too_long};
+}
+
+void tick_cias(Machine& machine) {
+  // Most cycles find both at rest: one test for the two.
+  if (!(machine.cia1_ticking | machine.cia2_ticking)) return;
   if (machine.cia1_ticking) {
     cia_tick(machine.cia1);
     machine.cia1_ticking = !cia_at_rest(machine.cia1);
@@ -137,19 +222,105 @@ void cpu_and_cia_cycle(Machine& machine) {
     cia_tick(machine.cia2);
     machine.cia2_ticking = !cia_at_rest(machine.cia2);
   }
-  const InterruptLines lines{vic_irq(machine.vic) || cia_interrupt(machine.cia1), cia_interrupt(machine.cia2)};
-  if (stalled) {
-    // The halted read's address stays on the bus, and memory answers it; I/O is
-    // not read, as a read may change a chip.
-    if (const Region region = read_region(configuration(machine), bus.address); is_memory(region)) {
-      machine.cpu_bus_value = read_bus(machine, bus.address);
-    }
-    cpu_stall_cycle(machine.cpu, lines);
-  } else {
-    machine.cpu_bus_value = value;
-    cpu_finish_cycle(machine.cpu, value, lines);
+}
+
+// The halted read's address stays on the bus, and memory answers it; I/O is not
+// read, as a read may change a chip.
+void answer_halted_read(Machine& machine, std::uint16_t address) {
+  if (const std::uint8_t* byte = mapped_byte(machine, address)) {
+    machine.cpu_bus_value = *byte;
+  } else if (is_memory(read_region(configuration(machine), address))) {
+    machine.cpu_bus_value = read_region_of(machine, address);
   }
-  ++machine.cycles;
+}
+
+InterruptLines interrupt_lines(const Machine& machine) {
+  return {vic_irq(machine.vic) || cia_interrupt(machine.cia1), cia_interrupt(machine.cia2)};
+}
+
+// The CPU's half of a cycle and both CIAs'. The CPU sees the interrupt lines as
+// they stand at the end of the cycle, so that a CIA that underflows in this cycle
+// interrupts in it, as the VIC-II's raster interrupt does.
+void cpu_and_cia_cycle(Machine& machine) {
+  Cpu6510& cpu = machine.cpu;
+  const bool halted = !cpu.bus.write && vic_ba_low(machine.vic);
+  if (cpu.bus.write) {
+    write_bus(machine, cpu.bus.address, cpu.bus.value);
+    machine.cpu_bus_value = cpu.bus.value;
+  } else if (!halted) {
+    machine.cpu_bus_value = read_bus(machine, cpu.bus.address);
+  }
+  tick_cias(machine);
+  if (halted) {
+    answer_halted_read(machine, cpu.bus.address);
+    cpu_stall_cycle(cpu, interrupt_lines(machine));
+  } else {
+    cpu_finish_cycle(cpu, machine.cpu_bus_value, interrupt_lines(machine));
+  }
+}
+
+// Where the run stands in the frame it gives: positions in VICE's frame, which on
+// NTSC runs on into the next raster frame.
+struct FrameWindow {
+  int last_shown = 0;
+  int last_frame_line = 0;
+  int line_cycles = 0;
+  // Where the VIC-II draws: the run's frame and log once the frame under way is
+  // the one given, until then nowhere.
+  IndexedImage* frame = nullptr;
+  VicFrameLog* log = nullptr;
+};
+
+bool capturing(const FrameWindow& window) { return window.frame != nullptr; }
+
+void start_capturing(FrameWindow& window, RunFrame& run) {
+  window.frame = &run.frame;
+  window.log = &run.log;
+}
+
+// What the run keeps of the line whose graphics begin.
+void note_graphics_start(const Machine& machine, const FrameWindow& window, RunFrame& run) {
+  const auto line = static_cast<std::size_t>(machine.vic.line);
+  run.banks[line] = vic_bank(machine);
+  run.ultimax_roms[line] = ultimax_rom(machine);
+  if (capturing(window) && run.memory_line == machine.vic.line) {
+    run.memory.ram = machine.ram;
+    run.memory.colour_ram = machine.colour_ram;
+  }
+}
+
+// The VIC-II's half of the cycles that begin a line or its graphics, after which
+// the run has work of its own. True once the frame is whole.
+[[gnu::noinline]] bool vic_half_with_work(Machine& machine, FrameWindow& window, const VicView& view, RunFrame& run) {
+  VicII& vic = machine.vic;
+  // The first cycle of the next frame, where a frame that runs to its last line ends, is not its own.
+  if (vic.cycle == window.line_cycles && vic.line == window.last_frame_line) {
+    vic_cycle(vic, view, machine.cpu_bus_value, nullptr, nullptr);
+    if (capturing(window)) return true;
+    start_capturing(window, run);
+  } else {
+    vic_cycle(vic, view, machine.cpu_bus_value, window.frame, window.log);
+  }
+  // The position moves on only as a line begins.
+  if (vic.cycle == 1) return capturing(window) && frame_position(*vic.timing, vic.line) > window.last_shown;
+  if (vic.cycle == graphics_start_cycle) note_graphics_start(machine, window, run);
+  return false;
+}
+
+// The VIC-II's half of a cycle, drawn into the run's frame while it is captured.
+// True once the frame is whole. The run's own work follows cycles 1 and 15 of a
+// line, and the VIC-II's cycle steps by one: only the cycles before them need more.
+bool vic_half(Machine& machine, FrameWindow& window, VicView& view, RunFrame& run) {
+  VicII& vic = machine.vic;
+  if (machine.vic_view_moved) {
+    view = vic_view(machine);
+    machine.vic_view_moved = false;
+  }
+  if (vic.cycle == window.line_cycles || vic.cycle == graphics_start_cycle - 1) {
+    return vic_half_with_work(machine, window, view, run);
+  }
+  vic_cycle(vic, view, machine.cpu_bus_value, window.frame, window.log);
+  return false;
 }
 
 }  // namespace
@@ -175,6 +346,7 @@ bool start_machine(const SavedMachine& saved, const C64Roms& roms, Machine* mach
   machine->port_data = saved.memory.port_data;
   machine->port_inputs = saved.memory.port_data_read;
   machine->roms = roms;
+  machine->executable_blocks = executable_blocks(roms);
   machine->cpu_bus_value = machine->ram[saved.cpu.pc];
   machine->vic = vic_from_saved(saved.vic, vic_view(*machine));
   return true;
@@ -185,58 +357,33 @@ bool run_frame(Machine* machine, RunFrame* run) {
   if (run->frame.height != timing.shown_lines) run->frame = blank_frame(timing);
   run->log.start_line = timing.frame_start_line;
   run->log.line_count = timing.frame_lines;
-  // Positions in VICE's frame, which on NTSC runs on into the next raster frame.
   const int first_shown = frame_position(timing, timing.first_shown_line);
-  const int last_shown = first_shown + timing.shown_lines - 1;
-  const int last_frame_line = timing.frame_start_line == 0 ? timing.frame_lines - 1 : timing.frame_start_line - 1;
-  // The VIC-II's half of the present cycle is done: the CPU's comes first.
-  bool capturing = frame_position(timing, machine->vic.line) < first_shown;
-  const std::uint64_t start = machine->cycles;
+  FrameWindow window{
+      .last_shown = first_shown + timing.shown_lines - 1,
+      .last_frame_line = timing.frame_start_line == 0 ? timing.frame_lines - 1 : timing.frame_start_line - 1,
+      .line_cycles = timing.line_cycles,
+  };
+  if (frame_position(timing, machine->vic.line) < first_shown) start_capturing(window, *run);
   const std::uint64_t most_cycles = most_cycles_a_frame(timing);
-  bool vic_half_done = true;
+  std::uint64_t cycles = 0;
   VicView view{};
   machine->vic_view_moved = true;
-  while (!machine->stopped) {
-    if (!vic_half_done) {
-      if (machine->vic_view_moved) {
-        view = vic_view(*machine);
-        machine->vic_view_moved = false;
-      }
-      // The first cycle of the next frame, where a frame that runs to its last line ends, is not its own.
-      const bool next_frame = machine->vic.cycle == timing.line_cycles && machine->vic.line == last_frame_line;
-      const bool drawing = capturing && !next_frame;
-      vic_cycle(machine->vic, view, machine->cpu_bus_value, drawing ? &run->frame : nullptr,
-                drawing ? &run->log : nullptr);
-      if (next_frame) {
-        if (capturing) return true;
-        capturing = true;
-      }
-      // The position moves on only as a line begins.
-      if (capturing && machine->vic.cycle == 1 && frame_position(timing, machine->vic.line) > last_shown) return true;
-      if (machine->vic.cycle == graphics_start_cycle) {
-        const auto line = static_cast<std::size_t>(machine->vic.line);
-        run->banks[line] = vic_bank(*machine);
-        run->ultimax_roms[line] = ultimax_rom(*machine);
-        if (capturing && run->memory_line == machine->vic.line) {
-          run->memory.ram = machine->ram;
-          run->memory.colour_ram = machine->colour_ram;
-        }
-      }
-    }
-    vic_half_done = false;
-    if (cpu_at_instruction_boundary(machine->cpu)) {
-      machine->stopped = unrunnable_fetch(*machine, cpu_next_cycle(machine->cpu).address);
-      if (machine->stopped) break;
+  map_blocks(*machine);
+  // The VIC-II's half of the present cycle is done: the CPU's comes first. A stop
+  // leaves the machine where it stood; it goes no further.
+  if (machine->stopped) return false;
+  for (;;) {
+    if (fetch_blocked(*machine)) {
+      machine->stopped = missing_rom_stop(*machine);
+      return false;
     }
     cpu_and_cia_cycle(*machine);
-    if (cpu_jammed(machine->cpu)) {
-      machine->stopped = MachineStop{.reason = MachineStop::Reason::jam, .address = machine->cpu.registers.pc};
-    } else if (machine->cycles - start > most_cycles) {
-      machine->stopped = MachineStop{.reason = MachineStop::Reason::frame_too_long};
+    if (run_ended(*machine, ++cycles, most_cycles)) {
+      machine->stopped = run_end_stop(*machine);
+      return false;
     }
+    if (vic_half(*machine, window, view, *run)) return true;
   }
-  // A stop leaves the machine where the VIC-II's next half begins; it goes no further.
-  return false;
 }
 
 }  // namespace snapgrab

@@ -19,6 +19,17 @@
 
 namespace snapgrab {
 
+// Each 4 KB block as the present configuration maps it, so that an access to
+// memory needs no region lookup: null where an access needs its region's own
+// handling (I/O, open space, a ROM whose first read is still to be noted). The
+// processor port's two bytes are always handled on their own.
+struct BlockMap {
+  std::array<const std::uint8_t*, memory_blocks> read{};
+  std::array<std::uint8_t*, memory_blocks> write{};
+  std::uint16_t executable = 0;  // the blocks whose fetches need no test, one bit each
+  unsigned configuration = 0;    // the configuration mapped
+};
+
 struct Machine {
   Cpu6510 cpu;
   Cia6526 cia1, cia2;
@@ -34,11 +45,14 @@ struct Machine {
   bool vic_view_moved = true;      // CIA 2 or a cartridge was accessed: the VIC-II's view may lie elsewhere
   // False while the CIA is at rest: no tick changes it until the CPU accesses it.
   bool cia1_ticking = true, cia2_ticking = true;
-  std::uint64_t cycles = 0;  // run since the saved instant
   // Whether the run has read the KERNAL or BASIC ROM: only then do their bytes matter.
   bool kernal_read = false, basic_read = false;
   // Set once the run can go no further: a JAM, or code in a ROM the run lacks.
   std::optional<MachineStop> stopped;
+  ExecutableBlocks executable_blocks{};  // of the ROMs above, in every configuration
+  // Points into this machine's memory: run_frame maps it afresh, so that a copied
+  // machine runs on its own.
+  BlockMap blocks;
 };
 
 // The machine as the snapshot saved it, over `roms`. False, with why in `why_not`,

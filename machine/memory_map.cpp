@@ -94,6 +94,42 @@ constexpr PageMap page_map() {
 }
 constexpr PageMap read_map = page_map();
 
+// Where a write lands, given where a read of the same address does.
+constexpr Region written_region(unsigned configuration, Region read) {
+  switch (read) {
+    case Region::Basic:
+    case Region::Kernal:
+    case Region::CharacterRom: return Region::Ram;
+    // Outside Ultimax mode a cartridge's ROM lies over RAM, which takes the write.
+    case Region::Roml:
+    case Region::Romh: return ultimax_configuration(configuration) ? Region::Unmapped : Region::Ram;
+    default: return read;
+  }
+}
+
+constexpr std::array<BlockRegions, memory_configurations> block_map() {
+  std::array<BlockRegions, memory_configurations> map{};
+  for (unsigned configuration = 0; configuration < memory_configurations; ++configuration) {
+    for (unsigned block = 0; block < memory_blocks; ++block) {
+      const Region read = read_map[configuration][block * (memory_block_size >> 8)];
+      map[configuration].read[block] = read;
+      map[configuration].write[block] = written_region(configuration, read);
+    }
+  }
+  return map;
+}
+constexpr auto block_table = block_map();
+
+// Whether code may run in `region`, the KERNAL aside, as the run may know it only in part.
+bool runs_in(const C64Roms& roms, Region region) {
+  switch (region) {
+    case Region::Basic: return roms.basic_present;
+    case Region::CharacterRom: return roms.character_present;
+    // RAM, and code in I/O (colour RAM, a register), a program's own business.
+    default: return true;
+  }
+}
+
 }  // namespace
 
 KernalRom stand_in_kernal() {
@@ -118,28 +154,29 @@ Region read_region(unsigned configuration, std::uint16_t address) {
 }
 
 Region write_region(unsigned configuration, std::uint16_t address) {
-  const Region region = read_region(configuration, address);
-  switch (region) {
-    case Region::Basic:
-    case Region::Kernal:
-    case Region::CharacterRom: return Region::Ram;
-    // Outside Ultimax mode a cartridge's ROM lies over RAM, which takes the write.
-    case Region::Roml:
-    case Region::Romh: return ultimax_configuration(configuration) ? Region::Unmapped : Region::Ram;
-    default: return region;
-  }
+  return written_region(configuration, read_region(configuration, address));
 }
 
+const BlockRegions& block_regions(unsigned configuration) { return block_table[configuration]; }
+
 bool executable(const C64Roms& roms, unsigned configuration, std::uint16_t address) {
-  switch (read_region(configuration, address)) {
-    case Region::ProcessorPort:
-    case Region::Ram: return true;
-    case Region::Basic: return roms.basic_present;
-    case Region::Kernal: return roms.kernal_known.test(address - kernal_start);
-    case Region::CharacterRom: return roms.character_present;
-    // Code in I/O (colour RAM, a register) is a program's own business.
-    default: return true;
+  const Region region = read_region(configuration, address);
+  if (region == Region::Kernal) return roms.kernal_known.test(address - kernal_start);
+  return runs_in(roms, region);
+}
+
+ExecutableBlocks executable_blocks(const C64Roms& roms) {
+  const bool whole_kernal = roms.kernal_known.all();
+  ExecutableBlocks blocks{};
+  for (unsigned configuration = 0; configuration < memory_configurations; ++configuration) {
+    for (unsigned block = 0; block < memory_blocks; ++block) {
+      const Region region = block_table[configuration].read[block];
+      if (region == Region::Kernal ? whole_kernal : runs_in(roms, region)) {
+        blocks[configuration] = static_cast<std::uint16_t>(blocks[configuration] | 1u << block);
+      }
+    }
   }
+  return blocks;
 }
 
 }  // namespace snapgrab

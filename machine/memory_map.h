@@ -60,15 +60,33 @@ inline unsigned port_configuration(std::uint8_t ddr, std::uint8_t data) {
 inline constexpr unsigned memory_configurations = 32;
 inline unsigned cartridge_configuration(bool exrom, bool game) { return (exrom ? 8u : 0u) | (game ? 16u : 0u); }
 // GAME alone: the Ultimax map, where the processor port maps nothing.
-inline bool ultimax_configuration(unsigned configuration) { return (configuration & 24) == 16; }
+inline constexpr bool ultimax_configuration(unsigned configuration) { return (configuration & 24) == 16; }
 
 // Where a read of `address` lands in a configuration of port and expansion port;
 // writes land in RAM wherever a ROM is read, except in Ultimax mode's open space.
 Region read_region(unsigned configuration, std::uint16_t address);
 Region write_region(unsigned configuration, std::uint16_t address);
 
+// The map in blocks of 4 KB: each holds one region throughout, but for the
+// processor port's two bytes at the start of block 0 and the chips of block $D.
+inline constexpr unsigned memory_blocks = 16;
+inline constexpr unsigned memory_block_size = 0x1000;
+inline unsigned memory_block(std::uint16_t address) { return static_cast<unsigned>(address) >> 12; }
+
+// Where reads and writes of each block land in a configuration, the processor
+// port aside; for the I/O block, the region of its first chip, the VIC-II.
+struct BlockRegions {
+  std::array<Region, memory_blocks> read, write;
+};
+const BlockRegions& block_regions(unsigned configuration);
+
 // True when the byte at `address` may be executed: RAM, or a ROM byte the run
 // really has.
 bool executable(const C64Roms& roms, unsigned configuration, std::uint16_t address);
+
+// For each configuration, bit b set when every byte of block b may be executed,
+// so that a fetch there needs no executable() test.
+using ExecutableBlocks = std::array<std::uint16_t, memory_configurations>;
+ExecutableBlocks executable_blocks(const C64Roms& roms);
 
 }  // namespace snapgrab

@@ -107,5 +107,41 @@ TEST(MemoryMap, TheStandInKernalRunsOnlyItsInterruptEntries) {
   EXPECT_TRUE(executable(roms, kernal_in, 0xa000));
 }
 
+// The machine reaches memory a 4 KB block at a time: each block's regions must
+// be those of every address in it, but for the port's bytes and the I/O chips;
+// and a block whose fetches go untested must hold only bytes that may run.
+TEST(MemoryMap, EachBlockIsOneRegionAndRunsOnlyWhatItMay) {
+  C64Roms roms;
+  roms.kernal = stand_in_kernal();
+  roms.kernal_known = stand_in_kernal_bytes();
+  roms.character_present = true;
+  const ExecutableBlocks runs = executable_blocks(roms);
+  for (unsigned map = 0; map < memory_configurations; ++map) {
+    SCOPED_TRACE(map);
+    const BlockRegions& blocks = block_regions(map);
+    for (unsigned address = 2; address < 0x10000; ++address) {
+      const auto at = static_cast<std::uint16_t>(address);
+      const unsigned block = memory_block(at);
+      const Region read = read_region(map, at);
+      if (block == 0xd && read != blocks.read[block]) {
+        // The chips split the I/O block; the block map leaves it to them.
+        ASSERT_EQ(blocks.read[block], Region::Vic) << std::hex << address;
+        continue;
+      }
+      ASSERT_EQ(read, blocks.read[block]) << std::hex << address;
+      ASSERT_EQ(write_region(map, at), blocks.write[block]) << std::hex << address;
+      if (runs[map] & 1u << block) {
+        ASSERT_TRUE(executable(roms, map, at)) << std::hex << address;
+      }
+    }
+  }
+  // BASIC, which the run lacks, and the stand-in KERNAL are tested fetch by fetch.
+  const unsigned roms_in = port_configuration(0x2f, 0x37);
+  EXPECT_FALSE(runs[roms_in] & 1u << 0xa);
+  EXPECT_FALSE(runs[roms_in] & 1u << 0xe);
+  EXPECT_TRUE(runs[roms_in] & 1u << 0x8);
+  EXPECT_TRUE(runs[port_configuration(0x2f, 0x33)] & 1u << 0xd);
+}
+
 }  // namespace
 }  // namespace snapgrab
