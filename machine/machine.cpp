@@ -162,17 +162,30 @@ const std::uint8_t* mapped_byte(const Machine& machine, std::uint16_t address) {
   return block && address > 1 ? block + address % memory_block_size : nullptr;
 }
 
-// Most accesses are to memory the block map holds.
+// The VIC-II's owed cycles, before an access they must precede.
+void catch_up_vic(Machine& machine) {
+  if (machine.vic_owed == 0) return;
+  vic_quiet_cycles(machine.vic, machine.vic_view, machine.vic_owed);
+  machine.vic_owed = 0;
+}
+
+// Most accesses are to memory the block map holds. Any other may touch a chip,
+// the VIC-II among them: it catches up first, and its quiet cycles are asked again.
 std::uint8_t read_bus(Machine& machine, std::uint16_t address) {
   if (const std::uint8_t* byte = mapped_byte(machine, address)) return *byte;
+  catch_up_vic(machine);
+  machine.vic_quiet = 0;
   return read_region_of(machine, address);
 }
 
+// A write to memory may be what a later g-access reads.
 void write_bus(Machine& machine, std::uint16_t address, std::uint8_t value) {
+  catch_up_vic(machine);
   if (std::uint8_t* block = machine.blocks.write[memory_block(address)]; block && address > 1) {
     block[address % memory_block_size] = value;
   } else {
     write_region_of(machine, address, value);
+    machine.vic_quiet = 0;
   }
 }
 
@@ -243,7 +256,8 @@ InterruptLines interrupt_lines(const Machine& machine) {
 // interrupts in it, as the VIC-II's raster interrupt does.
 void cpu_and_cia_cycle(Machine& machine) {
   Cpu6510& cpu = machine.cpu;
-  const bool halted = !cpu.bus.write && vic_ba_low(machine.vic);
+  // BA is high in the VIC-II's quiet cycles.
+  const bool halted = !cpu.bus.write && machine.vic_owed == 0 && vic_ba_low(machine.vic);
   if (cpu.bus.write) {
     write_bus(machine, cpu.bus.address, cpu.bus.value);
     machine.cpu_bus_value = cpu.bus.value;
@@ -310,17 +324,27 @@ void note_graphics_start(const Machine& machine, const FrameWindow& window, RunF
 // The VIC-II's half of a cycle, drawn into the run's frame while it is captured.
 // True once the frame is whole. The run's own work follows cycles 1 and 15 of a
 // line, and the VIC-II's cycle steps by one: only the cycles before them need more.
-bool vic_half(Machine& machine, FrameWindow& window, VicView& view, RunFrame& run) {
+bool vic_half(Machine& machine, FrameWindow& window, RunFrame& run) {
   VicII& vic = machine.vic;
   if (machine.vic_view_moved) {
-    view = vic_view(machine);
+    machine.vic_view = vic_view(machine);
     machine.vic_view_moved = false;
   }
-  if (vic.cycle == window.line_cycles || vic.cycle == graphics_start_cycle - 1) {
-    return vic_half_with_work(machine, window, view, run);
+  // The cycles before both lie in no quiet run.
+  if (machine.vic_quiet > 0) {
+    --machine.vic_quiet;
+    ++machine.vic_owed;
+    return false;
   }
-  vic_cycle(vic, view, machine.cpu_bus_value, window.frame, window.log);
-  return false;
+  catch_up_vic(machine);
+  bool whole = false;
+  if (vic.cycle == window.line_cycles || vic.cycle == graphics_start_cycle - 1) {
+    whole = vic_half_with_work(machine, window, machine.vic_view, run);
+  } else {
+    vic_cycle(vic, machine.vic_view, machine.cpu_bus_value, window.frame, window.log);
+  }
+  machine.vic_quiet = vic_quiet_cycles_ahead(vic);
+  return whole;
 }
 
 }  // namespace
@@ -366,23 +390,25 @@ bool run_frame(Machine* machine, RunFrame* run) {
   if (frame_position(timing, machine->vic.line) < first_shown) start_capturing(window, *run);
   const std::uint64_t most_cycles = most_cycles_a_frame(timing);
   std::uint64_t cycles = 0;
-  VicView view{};
   machine->vic_view_moved = true;
+  machine->vic_quiet = 0;
   map_blocks(*machine);
   // The VIC-II's half of the present cycle is done: the CPU's comes first. A stop
   // leaves the machine where it stood; it goes no further.
   if (machine->stopped) return false;
   for (;;) {
     if (fetch_blocked(*machine)) {
+      catch_up_vic(*machine);
       machine->stopped = missing_rom_stop(*machine);
       return false;
     }
     cpu_and_cia_cycle(*machine);
     if (run_ended(*machine, ++cycles, most_cycles)) {
+      catch_up_vic(*machine);
       machine->stopped = run_end_stop(*machine);
       return false;
     }
-    if (vic_half(*machine, window, view, *run)) return true;
+    if (vic_half(*machine, window, *run)) return true;
   }
 }
 

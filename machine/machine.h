@@ -43,6 +43,11 @@ struct Machine {
   unsigned cartridge_lines = 0;    // its part of the memory configuration, as its lines stand
   std::uint8_t cpu_bus_value = 0;  // the byte the CPU last had on the bus
   bool vic_view_moved = true;      // CIA 2 or a cartridge was accessed: the VIC-II's view may lie elsewhere
+  VicView vic_view{};              // what the VIC-II reads, as run_frame last found it
+  // The VIC-II's quiet cycles (vic_quiet_cycles) the run has let pass, to be run
+  // before the CPU's next access that is not a memory read, and how many more may pass.
+  int vic_owed = 0;
+  int vic_quiet = 0;
   // False while the CIA is at rest: no tick changes it until the CPU accesses it.
   bool cia1_ticking = true, cia2_ticking = true;
   // Whether the run has read the KERNAL or BASIC ROM: only then do their bytes matter.

@@ -61,6 +61,9 @@ IndexedImage draw_frame(std::span<const std::uint8_t, vic_reg::count> registers,
   for (int cycle = 0; cycle < frame_cycles(timing); ++cycle) {
     vic_cycle(vic, view, 0xff, &image);
     if (vic.line == last_shown_line && vic.cycle == timing.line_cycles) break;
+    const int quiet = vic_quiet_cycles_ahead(vic);
+    vic_quiet_cycles(vic, view, quiet);
+    cycle += quiet;
   }
   return image;
 }

@@ -1060,6 +1060,31 @@ void vic_cycle(VicII& vic, const VicView& view, std::uint8_t cpu_bus_value, Inde
   if (kind & cycle_kind::line_end) compare_vertical_border(vic);
 }
 
+int vic_quiet_cycles_ahead(const VicII& vic) {
+  if (vic.attention != 0 || vic.bad_line || vic.sprite_shifting != 0) return 0;
+  const CycleTables& tables = tables_of(vic);
+  constexpr std::uint8_t busy_kinds = cycle_kind::line_step | cycle_kind::line_end;
+  int ahead = 0;
+  for (int c = vic.cycle + 1; c < vic.timing->line_cycles; ++c, ++ahead) {
+    const auto i = static_cast<std::size_t>(c);
+    const std::uint8_t kind = tables.kind[i];
+    if ((kind & busy_kinds) || vic.sprite_starts[i] != 0) break;
+    if (vic.sprite_dma != 0 && ((kind & cycle_kind::sprite_access) || (vic.sprite_dma & tables.ba_sprites[i]))) break;
+  }
+  return ahead;
+}
+
+void vic_quiet_cycles(VicII& vic, const VicView& view, int cycles) {
+  const CycleTables& tables = tables_of(vic);
+  for (int i = 0; i < cycles; ++i) {
+    const int c = ++vic.cycle;
+    if (tables.kind[static_cast<std::size_t>(c)] & cycle_kind::graphics_access) {
+      graphics_access(vic, view, c - first_fetch_cycle);
+    }
+  }
+  if (cycles > 0) vic.ba_low_cycles = 0;
+}
+
 std::uint8_t vic_read(VicII& vic, unsigned reg) {
   reg &= vic_reg::space - 1;
   const std::uint8_t value = vic.registers[reg];
@@ -1131,6 +1156,20 @@ void vic_write(VicII& vic, unsigned reg, std::uint8_t value) {
   }
 }
 
+namespace {
+
+// On with no CPU and no frame to the position after cycle `cycle` of line `line`,
+// its quiet cycles at a time.
+void run_to(VicII& vic, const VicView& view, int line, int cycle) {
+  while (vic.line != line || vic.cycle != cycle) {
+    vic_cycle(vic, view, 0xff, nullptr);
+    const int quiet = vic_quiet_cycles_ahead(vic);
+    vic_quiet_cycles(vic, view, vic.line == line && vic.cycle <= cycle ? std::min(quiet, cycle - vic.cycle) : quiet);
+  }
+}
+
+}  // namespace
+
 VicII vic_at_frame_start(const std::array<std::uint8_t, vic_reg::space>& registers, VicModel model,
                          const VicView& view) {
   VicII vic;
@@ -1146,7 +1185,7 @@ VicII vic_at_frame_start(const std::array<std::uint8_t, vic_reg::space>& registe
   vic.cycle = timing.line_cycles;
   vic.raster = static_cast<unsigned>(vic.line);
   const int end_line = line_before(timing.frame_start_line);
-  while (vic.line != end_line || vic.cycle != timing.line_cycles) vic_cycle(vic, view, 0xff, nullptr);
+  run_to(vic, view, end_line, timing.line_cycles);
   vic.irq_flags = 0;
   vic.sprite_sprite_collisions = 0;
   vic.sprite_background_collisions = 0;
@@ -1197,7 +1236,7 @@ VicII vic_from_saved(const SavedVic& saved, const VicView& view) {
     if (cycle == 15) advance_sprite_counters(vic, 2);
   } else {
     vic = vic_at_frame_start(saved.registers, saved.model, view);
-    while (vic.line != line || vic.cycle != cycle) vic_cycle(vic, view, 0xff, nullptr);
+    run_to(vic, view, line, cycle);
     draw_through(vic, nullptr, nullptr, cycle);
   }
   vic.registers[vic_reg::irq_flags] = 0;

@@ -202,6 +202,17 @@ struct VicFrameLog {
 void vic_cycle(VicII& vic, const VicView& view, std::uint8_t cpu_bus_value, IndexedImage* frame,
                VicFrameLog* log = nullptr);
 
+// Quiet cycles: those in which the chip makes a g-access (or an idle one) and no
+// more, BA high and its interrupt line unchanged, their windows left to be drawn
+// later; no line begins, steps or ends in them, no c- or s-access is made, no
+// sprite has pixels, nothing a write left is pending. A machine may owe the chip
+// such cycles while its CPU reads memory, and run them before any other access: a
+// write (the chip's later g-accesses may read it), an I/O read or write (after
+// which it asks again). How many of the cycles after the present one are quiet:
+int vic_quiet_cycles_ahead(const VicII& vic);
+// Runs the next `cycles` cycles, at most vic_quiet_cycles_ahead of them.
+void vic_quiet_cycles(VicII& vic, const VicView& view, int cycles);
+
 // Asked every cycle, so they are inline.
 inline bool vic_ba_low(const VicII& vic) { return vic.ba_low_cycles > 0; }
 inline bool vic_irq(const VicII& vic) {
