@@ -45,8 +45,9 @@ IndexedImage blank_frame(const VicTiming& timing) {
           std::vector<std::uint8_t>(static_cast<std::size_t>(frame_width * timing.shown_lines))};
 }
 
-IndexedImage draw_frame(std::span<const std::uint8_t, vic_reg::count> registers, const VicMemory& memory,
-                        VicModel model) {
+// The still frame is the chip's cycles and nothing else: all of them inlined in one loop.
+[[gnu::flatten]] IndexedImage draw_frame(std::span<const std::uint8_t, vic_reg::count> registers,
+                                         const VicMemory& memory, VicModel model) {
   const VicTiming& timing = vic_timing(model);
   IndexedImage image = blank_frame(timing);
   std::array<std::uint8_t, colour_ram_chip_size> colour_ram{};
