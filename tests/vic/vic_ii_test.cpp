@@ -350,6 +350,119 @@ TEST(VicTiming, AD011WriteInCycle14ForcesABadLineThatLeavesRcCountingAndReadsThe
   }
 }
 
+// A chip that runs its quiet cycles a run at a time draws and ends as one that
+// runs every cycle: over two frames of text, a scrolled bitmap with its bad lines
+// and sprites that start, stretch and collide, with writes that land inside runs.
+TEST(VicQuietCycles, RunAtATimeTheyDrawAndLeaveWhatEachCycleDoes) {
+  struct QuietCase {
+    const char* name;
+    VicModel model;
+    Registers registers;
+    std::vector<Write> writes;
+  };
+  Registers text = plain_registers();
+  Registers sprites = plain_registers();
+  sprites[0x11] = 0x3d;  // bitmap, Y scroll 5
+  sprites[0x16] = 0x0b;  // X scroll 3
+  sprites[0x18] = 0x18;
+  sprites[0x15] = 0x8f;
+  sprites[0x0e] = 200;
+  sprites[0x0f] = 90;
+  sprites[0x17] = 0x02;
+  sprites[0x1d] = 0x04;
+  sprites[0x1c] = 0x08;
+  sprites[0x1a] = 0x06;  // the collision interrupts
+  for (int n = 0; n < 4; ++n) {
+    sprites[static_cast<std::size_t>(2 * n)] = static_cast<std::uint8_t>(40 + 30 * n);
+    sprites[static_cast<std::size_t>(2 * n + 1)] = static_cast<std::uint8_t>(60 + 12 * n);
+    sprites[static_cast<std::size_t>(0x27 + n)] = static_cast<std::uint8_t>(n + 1);
+  }
+  QuietCase cases[] = {
+      {"text", VicModel::mos8565, text, {{100, 30, 0x21, 2}, {101, 20, 0x0400 + 42, 0x55, true}}},
+      {"sprites",
+       VicModel::mos6569,
+       sprites,
+       {{70, 24, 0x16, 0x1b}, {80, 40, 0x11, 0x3e}, {90, 22, 0x00, 90}, {120, 33, 0x2400 + 7, 0xaa, true}}},
+      {"NTSC text", VicModel::mos8562, text, {{60, 44, 0x20, 3}}},
+      {"sprites colliding", VicModel::mos8565, sprites, {}},
+  };
+  // Each line of the sprites' collisions, their registers read and the interrupts
+  // acknowledged, so that every collision raises its interrupt again (a "write" to
+  // $D01E or $D01F here is the CPU's read of it).
+  for (int line = 84; line < 110; ++line) {
+    for (const unsigned reg : {0x1eu, 0x1fu}) cases[3].writes.push_back({line, 2 + static_cast<int>(reg & 1), reg, 0});
+    cases[3].writes.push_back({line, 4, 0x19, 0x0f});
+  }
+  Memory memory = patterned_memory();
+  for (unsigned i = 0; i < 8192; ++i) memory.bank[0x2000 + i] = static_cast<std::uint8_t>(i * 13 + (i >> 5));
+  for (unsigned n = 0; n < 8; ++n) memory.bank[0x07f8 + n] = static_cast<std::uint8_t>(0x80 + n);
+  for (const QuietCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const VicTiming& timing = vic_timing(c.model);
+    VicII each = vic_at_frame_start(c.registers, c.model, memory.view());
+    VicII quiet = each;
+    Memory each_memory = memory;
+    Memory quiet_memory = memory;
+    IndexedImage each_frame = blank_frame(timing);
+    IndexedImage quiet_frame = blank_frame(timing);
+    const auto write_due = [&c](VicII& vic, Memory& m) {
+      for (const Write& w : c.writes) {
+        if (w.line != vic.line || w.cycle != vic.cycle) continue;
+        if (w.to_ram) {
+          m.bank[w.reg] = w.value;
+        } else if (w.reg == 0x1e || w.reg == 0x1f) {
+          vic_read(vic, w.reg);
+        } else {
+          vic_write(vic, w.reg, w.value);
+        }
+      }
+    };
+    // What the CPU sees after each cycle: the interrupt line and BA.
+    std::vector<std::pair<bool, bool>> seen;
+    for (int cycle = 0; cycle < 2 * frame_cycles(timing); ++cycle) {
+      vic_cycle(each, each_memory.view(), 0xff, &each_frame);
+      seen.emplace_back(vic_irq(each), vic_ba_low(each));
+      write_due(each, each_memory);
+    }
+    for (int cycle = 0; cycle < 2 * frame_cycles(timing);) {
+      vic_cycle(quiet, quiet_memory.view(), 0xff, &quiet_frame);
+      ASSERT_EQ(std::make_pair(vic_irq(quiet), vic_ba_low(quiet)), seen[static_cast<std::size_t>(cycle)])
+          << quiet.line << " " << quiet.cycle;
+      write_due(quiet, quiet_memory);
+      ++cycle;
+      // Up to the next write: a machine runs the cycles it owes before it.
+      int ahead = std::min(vic_quiet_cycles_ahead(quiet), 2 * frame_cycles(timing) - cycle);
+      for (const Write& w : c.writes) {
+        if (w.line == quiet.line && w.cycle > quiet.cycle) ahead = std::min(ahead, w.cycle - quiet.cycle);
+      }
+      vic_quiet_cycles(quiet, quiet_memory.view(), ahead);
+      if (ahead > 0) {
+        ASSERT_FALSE(vic_ba_low(quiet)) << quiet.line << " " << quiet.cycle;
+      }
+      for (int i = 0; i < ahead; ++i) {
+        // BA high and the interrupt line unchanged in every quiet cycle.
+        ASSERT_EQ(std::make_pair(vic_irq(quiet), false), seen[static_cast<std::size_t>(cycle + i)]) << quiet.line;
+      }
+      cycle += ahead;
+      write_due(quiet, quiet_memory);
+    }
+    EXPECT_EQ(quiet_frame.pixels, each_frame.pixels);
+    EXPECT_EQ(quiet.line, each.line);
+    EXPECT_EQ(quiet.cycle, each.cycle);
+    EXPECT_EQ(quiet.vc, each.vc);
+    EXPECT_EQ(quiet.vcbase, each.vcbase);
+    EXPECT_EQ(quiet.rc, each.rc);
+    EXPECT_EQ(quiet.idle, each.idle);
+    EXPECT_EQ(quiet.irq_flags, each.irq_flags);
+    EXPECT_EQ(quiet.sprite_sprite_collisions, each.sprite_sprite_collisions);
+    EXPECT_EQ(quiet.sprite_background_collisions, each.sprite_background_collisions);
+    EXPECT_EQ(quiet.sprite_dma, each.sprite_dma);
+    EXPECT_EQ(vic_ba_low(quiet), vic_ba_low(each));
+    for (int n = 0; n < 8; ++n)
+      EXPECT_EQ(quiet.sprites[static_cast<std::size_t>(n)].mcbase, each.sprites[static_cast<std::size_t>(n)].mcbase);
+  }
+}
+
 TEST(VicFrameLog, EachLineHoldsTheRegistersAsTheyStoodWhenItsGraphicsBegan) {
   Memory memory;
   VicII vic = vic_at_frame_start(plain_registers(), VicModel::mos8565, memory.view());
