@@ -239,23 +239,34 @@ void sprite_second_accesses(VicII& vic, const VicView& view, int n, VicFrameLog*
   }
 }
 
-// The g-access of cycle 16 + j and, in display state, the counters it steps. In
-// the cycle after a write to the mode bits it still takes its address by the old ones.
-void graphics_access(VicII& vic, const VicView& view, int j) {
-  VicCell& cell = vic.cells[static_cast<std::size_t>(j)];
+// The g-accesses of cycles 16 + first to 16 + first + count - 1 and, in display
+// state, the counters they step. In the cycle after a write to the mode bits the
+// g-access still takes its address by the old ones.
+void graphics_accesses(VicII& vic, const VicView& view, int first, int count) {
+  if (count <= 0) return;
   const std::uint8_t control1 = vic.fetch_control1;
   const unsigned mask = (control1 & vic_reg::ecm) ? 0x39ff : 0x3fff;
+  auto cell = vic.cells.begin() + first;
+  const auto end = cell + count;
   if (vic.idle) {
-    cell = {fetch(view, mask), 0, 0};
-    if (vic.bad_line) vic.idle = false;
-    return;
+    const VicCell idle_cell{fetch(view, mask), 0, 0};
+    *cell++ = idle_cell;
+    // A bad line ends the idle state after the access of the cycle it began in.
+    if (!vic.bad_line) {
+      std::fill(cell, end, idle_cell);
+      return;
+    }
+    vic.idle = false;
   }
-  const std::uint8_t screen = vic.matrix_screen[vic.vmli];
-  const unsigned address =
-      (control1 & vic_reg::bmm) ? bitmap_base(vic) | vic.vc << 3 | vic.rc : character_base(vic) | screen * 8u | vic.rc;
-  cell = {fetch(view, address & mask), screen, vic.matrix_colour[vic.vmli]};
-  vic.vc = (vic.vc + 1) & 1023;
-  vic.vmli = vic.vmli + 1 == columns ? 0 : vic.vmli + 1;
+  const bool bitmap = control1 & vic_reg::bmm;
+  const unsigned base = bitmap ? bitmap_base(vic) : character_base(vic);
+  for (; cell != end; ++cell) {
+    const std::uint8_t screen = vic.matrix_screen[vic.vmli];
+    const unsigned address = bitmap ? base | vic.vc << 3 | vic.rc : base | screen * 8u | vic.rc;
+    *cell = {fetch(view, address & mask), screen, vic.matrix_colour[vic.vmli]};
+    vic.vc = (vic.vc + 1) & 1023;
+    vic.vmli = vic.vmli + 1 == columns ? 0 : vic.vmli + 1;
+  }
 }
 
 // The c-access of a bad line. In its first three cycles of BA low the CPU still
@@ -1041,7 +1052,7 @@ void vic_cycle(VicII& vic, const VicView& view, std::uint8_t cpu_bus_value, Inde
   const CycleTables& tables = tables_of(vic);
   const std::uint8_t kind = tables.kind[static_cast<std::size_t>(c)];
   if (kind & cycle_kind::line_step) step_line(vic, c, log);
-  if (kind & cycle_kind::graphics_access) graphics_access(vic, view, c - first_fetch_cycle);
+  if (kind & cycle_kind::graphics_access) graphics_accesses(vic, view, c - first_fetch_cycle, 1);
   // Only the g-access in the cycle after a write to the mode bits goes by the bits before it.
   vic.fetch_control1 = vic.registers[vic_reg::control1];
 
@@ -1075,14 +1086,13 @@ int vic_quiet_cycles_ahead(const VicII& vic) {
 }
 
 void vic_quiet_cycles(VicII& vic, const VicView& view, int cycles) {
-  const CycleTables& tables = tables_of(vic);
-  for (int i = 0; i < cycles; ++i) {
-    const int c = ++vic.cycle;
-    if (tables.kind[static_cast<std::size_t>(c)] & cycle_kind::graphics_access) {
-      graphics_access(vic, view, c - first_fetch_cycle);
-    }
-  }
-  if (cycles > 0) vic.ba_low_cycles = 0;
+  if (cycles <= 0) return;
+  // The g-access cycles among them lie together.
+  const int first = std::max(vic.cycle + 1, first_fetch_cycle);
+  const int last = std::min(vic.cycle + cycles, first_fetch_cycle + columns - 1);
+  graphics_accesses(vic, view, first - first_fetch_cycle, last - first + 1);
+  vic.cycle += cycles;
+  vic.ba_low_cycles = 0;
 }
 
 std::uint8_t vic_read(VicII& vic, unsigned reg) {
