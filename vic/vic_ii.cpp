@@ -645,10 +645,10 @@ void note_last_pixel(VicII& vic, const SequencerStep& step, const GraphicsPixels
   }
 }
 
-// The eight pixels of cycle c: the cell loaded, the borders, the graphics, the
-// sprites over them and their collisions, and the pixels put in the frame.
-[[gnu::noinline]] void draw_any_window(VicII& vic, IndexedImage* frame, VicFrameLog* log, std::uint8_t kind,
-                                       int cycle) {
+// The eight pixels of cycle c's window, drawn alone: the cell loaded, the
+// borders, the graphics, the sprites over them and their collisions, and the
+// pixels put in the frame.
+[[gnu::noinline]] void draw_window(VicII& vic, IndexedImage* frame, VicFrameLog* log, std::uint8_t kind, int cycle) {
   vic.last_pixel_at = -1;
   const std::uint8_t mcm_windows = vic.mcm_windows;
   vic.mcm_windows = 0;
@@ -695,46 +695,6 @@ void note_last_pixel(VicII& vic, const SequencerStep& step, const GraphicsPixels
   put_pixels(vic, graphics.colours, border, step.x0, row, frame);
   if (vic.timing->grey_dot && step.x0 + 8 <= frame_width)
     note_last_pixel(vic, step, graphics, border, row, sprite_register);
-}
-
-// Most windows: no sprite, no mode switch on its way, no border edge. Under the
-// main border only the sequencer steps; inside the window the graphics alone.
-void draw_window(VicII& vic, IndexedImage* frame, VicFrameLog* log, std::uint8_t kind, int cycle) {
-  if ((vic.sprite_busy | static_cast<std::uint8_t>(vic.mode_lagging)) != 0 || (kind & cycle_kind::border_edge) ||
-      (!vic.main_border && (vic.vertical_border || vic.mcm_windows != 0))) {
-    draw_any_window(vic, frame, log, kind, cycle);
-    return;
-  }
-  // Under the main border a switch of MCM on its way is lost.
-  vic.mcm_windows = 0;
-  vic.last_pixel_at = -1;
-  if (kind & cycle_kind::off_screen) {
-    vic.shifting.graphics = 0;
-    vic.shifting_key = 0;
-    return;
-  }
-  // Every window not off screen has a pixel in the frame's columns.
-  const int x0 = 8 * (cycle - 14) + 1;
-  const int row = vic.row;
-  if (vic.main_border) {
-    if (!vic.vertical_border || vic.window_opens) load_cell(vic, x0, vic.vertical_border ? 0xff : 0);
-    vic.shifting_key = 0;
-    if (frame == nullptr || row < 0) return;
-    put_pixels(vic, 0, {0xff, 0xff}, x0, row, frame);
-    if (vic.timing->grey_dot && x0 + 8 <= frame_width) {
-      vic.last_pixel_at = row * frame_width + x0 + 7;
-      vic.last_pixel_register = vic_reg::border_colour;
-    }
-    return;
-  }
-  constexpr BorderMasks open{0, 0};
-  const SequencerStep step = load_cell(vic, x0, 0);
-  const std::uint32_t old_key = vic.shifting_key;
-  vic.shifting_key = 0;
-  if (frame == nullptr || row < 0) return;
-  const GraphicsPixels graphics = graphics_pixels(vic, step, old_key, open, false);
-  put_pixels(vic, graphics.colours, open, x0, row, frame);
-  if (vic.timing->grey_dot && x0 + 8 <= frame_width) note_last_pixel(vic, step, graphics, open, row, 0);
 }
 
 const CycleTables& tables_of(const VicII& vic) { return cycle_tables[static_cast<std::size_t>(vic.timing->model)]; }
