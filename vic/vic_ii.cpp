@@ -163,6 +163,9 @@ bool sprite_start(const VicII& vic, int n, int* x) {
   return true;
 }
 
+// The screenshot x of the first pixel of cycle c's window.
+constexpr int window_start(int cycle) { return 8 * (cycle - 14) + 1; }
+
 // Past every window: the start of a sprite the beam never meets.
 constexpr int never_met = 1 << 20;
 
@@ -608,21 +611,26 @@ void log_shown_sprites(const VicII& vic, const SpritePixels& sprites, std::uint8
   }
 }
 
+// Pixels x to x + count - 1 of `colours` (pixel i in byte i) into the row, but
+// only those from column `from` to `to`.
+void put_clipped(std::uint8_t* row, int x, std::uint64_t colours, int count, int from, int to) {
+  if (count == 8 && x >= from && x + 7 <= to) {
+    std::memcpy(row + x, &colours, sizeof colours);
+    return;
+  }
+  std::uint8_t pixels[8];
+  std::memcpy(pixels, &colours, sizeof pixels);
+  const int first = std::max(x, from);
+  const int end = std::min(x + count - 1, to);
+  if (first <= end) std::memcpy(row + first, pixels + (first - x), static_cast<std::size_t>(end - first + 1));
+}
+
 // The window's pixels, the main border over them, into the frame's row `row`.
 void put_pixels(const VicII& vic, std::uint64_t colours, BorderMasks border, int x0, int row_number,
                 IndexedImage* frame) {
   const std::uint64_t main = byte_masks[border.main];
   colours = (colours & ~main) | (spread(static_cast<std::uint8_t>(colour_of(vic, vic_reg::border_colour))) & main);
-  std::uint8_t* row = frame->pixels.data() + row_number * frame_width;
-  std::uint8_t pixels[8];
-  std::memcpy(pixels, &colours, sizeof pixels);
-  const int first = x0 < 0 ? -x0 : 0;
-  const int end = x0 + 8 > frame_width ? frame_width - x0 : 8;
-  if (first == 0 && end == 8) {
-    std::memcpy(row + x0, pixels, sizeof pixels);
-  } else {
-    std::memcpy(row + x0 + first, pixels + first, static_cast<std::size_t>(end - first));
-  }
+  put_clipped(frame->pixels.data() + row_number * frame_width, x0, colours, 8, 0, frame_width - 1);
 }
 
 // The window's last pixel, which a colour write in this cycle turns grey on an
@@ -665,7 +673,7 @@ void note_last_pixel(VicII& vic, const SequencerStep& step, const GraphicsPixels
     vic.shifting_key = 0;
     return;
   }
-  const int x0 = 8 * (cycle - 14) + 1;
+  const int x0 = window_start(cycle);
   const bool border_edge = kind & cycle_kind::border_edge;
   const BorderMasks border = border_edge ? border_window(vic, x0) : border_masks(vic);
   // A window the vertical border covers whole loads nothing: the sequencer keeps what it holds.
@@ -699,20 +707,6 @@ void note_last_pixel(VicII& vic, const SequencerStep& step, const GraphicsPixels
 
 const CycleTables& tables_of(const VicII& vic) { return cycle_tables[static_cast<std::size_t>(vic.timing->model)]; }
 
-// Pixels x to x + count - 1 of `colours` (pixel i in byte i) into the row, but
-// only those from column `from` to `to`.
-void put_clipped(std::uint8_t* row, int x, std::uint64_t colours, int count, int from, int to) {
-  if (count == 8 && x >= from && x + 7 <= to) {
-    std::memcpy(row + x, &colours, sizeof colours);
-    return;
-  }
-  std::uint8_t pixels[8];
-  std::memcpy(pixels, &colours, sizeof pixels);
-  const int first = std::max(x, from);
-  const int end = std::min(x + count - 1, to);
-  if (first <= end) std::memcpy(row + first, pixels + (first - x), static_cast<std::size_t>(end - first + 1));
-}
-
 // A window that is neither off screen nor at a border edge, with no sprite's
 // pixels, no mode switch on its way, and not in the vertical border alone: one of
 // a run of such windows, drawn together while the registers hold still.
@@ -725,17 +719,16 @@ bool quiet_window(const VicII& vic, std::uint8_t kind, int cycle) {
 // the sequencer loads meanwhile.
 void draw_border_run(VicII& vic, IndexedImage* frame, int first, int last) {
   if (!vic.vertical_border || vic.window_opens) {
-    for (int cycle = first; cycle <= last; ++cycle)
-      load_cell(vic, 8 * (cycle - 14) + 1, vic.vertical_border ? 0xff : 0);
+    for (int cycle = first; cycle <= last; ++cycle) load_cell(vic, window_start(cycle), vic.vertical_border ? 0xff : 0);
   }
   vic.shifting_key = 0;
   vic.last_pixel_at = -1;
   if (frame == nullptr || vic.row < 0) return;
-  const int x_first = std::max(8 * (first - 14) + 1, 0);
-  const int x_last = std::min(8 * (last - 13), frame_width - 1);
+  const int x_first = std::max(window_start(first), 0);
+  const int x_last = std::min(window_start(last) + 7, frame_width - 1);
   std::memset(frame->pixels.data() + vic.row * frame_width + x_first,
               static_cast<int>(colour_of(vic, vic_reg::border_colour)), static_cast<std::size_t>(x_last - x_first + 1));
-  const int last_x0 = 8 * (last - 14) + 1;
+  const int last_x0 = window_start(last);
   if (vic.timing->grey_dot && last_x0 + 8 <= frame_width) {
     vic.last_pixel_at = vic.row * frame_width + last_x0 + 7;
     vic.last_pixel_register = vic_reg::border_colour;
@@ -748,12 +741,12 @@ void draw_border_run(VicII& vic, IndexedImage* frame, int first, int last) {
 void draw_graphics_run(VicII& vic, IndexedImage* frame, int first, int last) {
   vic.last_pixel_at = -1;
   const int scroll = x_scroll(vic);
-  const int x_first = 8 * (first - 14) + 1;
+  const int x_first = window_start(first);
   const int load = (32 + scroll - x_first) & 7;
   const bool drawn = frame != nullptr && vic.row >= 0;
   std::uint8_t* row = drawn ? frame->pixels.data() + vic.row * frame_width : nullptr;
   const int from = std::max(x_first, 0);
-  const int to = std::min(8 * (last - 13), frame_width - 1);
+  const int to = std::min(window_start(last) + 7, frame_width - 1);
   if (drawn && load > 0) {
     const VicCell& held = vic.shifting;
     const CellPixels tail = cell_pixels(vic.mode, vic.background, held.screen, held.colour, held.graphics);
@@ -762,7 +755,7 @@ void draw_graphics_run(VicII& vic, IndexedImage* frame, int first, int last) {
   CellPixels fresh{};
   for (int cycle = first; cycle <= last; ++cycle) {
     // Cell x / 8, where x is a multiple of 8; past the last cell the shift register runs out.
-    const int x = 8 * (cycle - 14) + 1 + load - 32 - scroll;
+    const int x = window_start(cycle) + load - 32 - scroll;
     const VicCell& held = vic.shifting;
     vic.shifting =
         x >= 0 && x < 8 * columns ? vic.cells[static_cast<std::size_t>(x / 8)] : VicCell{0, held.screen, held.colour};
@@ -778,7 +771,7 @@ void draw_graphics_run(VicII& vic, IndexedImage* frame, int first, int last) {
   vic.shifting_colours = fresh.colours;
   vic.shifting_foreground = fresh.foreground;
   vic.shifting_key = vic.graphics_key;
-  const int last_x0 = 8 * (last - 14) + 1;
+  const int last_x0 = window_start(last);
   if (vic.timing->grey_dot && last_x0 + 8 <= frame_width) {
     const SequencerStep step{last_x0, load, vic.shifting, vic.shifting};
     note_last_pixel(vic, step, GraphicsPixels{fresh.colours, fresh.foreground, vic.mode}, BorderMasks{0, 0}, vic.row,
