@@ -130,7 +130,7 @@ std::string read_back(std::FILE* file) {
 }
 
 TEST(Batch, TheTextOfASnapshotWaitsForTheSnapshotsBeforeIt) {
-  std::FILE* file = std::tmpfile();
+  std::FILE* file = test::temporary_stream();
   ASSERT_NE(file, nullptr);
   {
     OrderedConsole console(3);

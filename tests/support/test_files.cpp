@@ -3,6 +3,7 @@
 #include "support/test_files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -185,13 +186,26 @@ RunResult run_binary(const std::string& binary, const std::vector<std::string>& 
   return result;
 }
 
+std::FILE* temporary_stream() {
+#ifdef _WIN32
+  // msvcrt's tmpfile() names its files in the drive's root from a count each process keeps alone, so test
+  // programs run side by side take one another's names; this one lives in a folder of the process's own
+  // and goes when closed ("D").
+  static const TempDir folder;
+  static std::atomic<unsigned> count;
+  return _wfopen((folder / ("stream-" + std::to_string(count++))).c_str(), L"w+bD");
+#else
+  return std::tmpfile();
+#endif
+}
+
 bool open_in_memory(SnapshotFile& snapshot, const Bytes& bytes) {
-  // A file of the system's own that goes when it is closed, since not every C library can read from memory.
-  std::FILE* stream = std::tmpfile();
+  // A file that goes when it is closed, since not every C library can read from memory.
+  std::FILE* stream = temporary_stream();
   if (!stream) return false;
-  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
   std::rewind(stream);
-  return snapshot.adopt(stream, "memory");
+  return snapshot.adopt(stream, "memory") && written;
 }
 
 ReplacementRoms::ReplacementRoms() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -67,6 +68,9 @@ struct ReplacementRoms {
   // The environment that makes a run find them.
   std::vector<std::string> environment() const { return {"XDG_DATA_HOME=" + data.path().string()}; }
 };
+
+// A stream read and written like a file, removed when closed.
+std::FILE* temporary_stream();
 
 // A SnapshotFile over bytes in memory.
 bool open_in_memory(SnapshotFile& snapshot, const Bytes& bytes);
