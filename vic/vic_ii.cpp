@@ -399,12 +399,14 @@ struct BorderMasks {
   std::uint8_t vertical;
 };
 
-// Where the raster line meets the window's top or bottom line: in cycle 63, and
-// where the beam meets its left edge.
-void compare_vertical_border(VicII& vic) {
-  if (vic.line == (rows_25(vic) ? 251 : 247)) vic.vertical_border = true;
-  if (vic.window_opens) vic.vertical_border = false;
+// The vertical border where the raster line meets the window's top or bottom
+// line: in cycle 63, and where the beam meets its left edge.
+bool vertical_border_at_compare(const VicII& vic) {
+  if (vic.window_opens) return false;
+  return vic.vertical_border || vic.line == (rows_25(vic) ? 251 : 247);
 }
+
+void compare_vertical_border(VicII& vic) { vic.vertical_border = vertical_border_at_compare(vic); }
 
 // The pixels of a window from pixel p on, as a mask.
 std::uint8_t pixels_from(int p) { return static_cast<std::uint8_t>(0xff << p); }
@@ -414,23 +416,43 @@ BorderMasks border_masks(const VicII& vic) {
           static_cast<std::uint8_t>(vic.vertical_border ? 0xff : 0)};
 }
 
-// The window of a cycle whose kind is border_edge.
-BorderMasks border_window(VicII& vic, int x0) {
-  BorderMasks masks = border_masks(vic);
+// The border's flip-flops from the window's pixel where the beam meets the left
+// or right edge of the display window, if the window holds one.
+struct BorderTurn {
+  int pixel = -1;
+  bool main = false;
+  bool vertical = false;
+};
+
+BorderTurn border_turn(const VicII& vic, int x0) {
   const bool columns_40 = bit(vic.registers[vic_reg::control2], 3);
   const int left = columns_40 ? 32 : 39;
   const int right = columns_40 ? 352 : 343;
   if (left >= x0 && left < x0 + 8) {
-    const int p = left - x0;
-    compare_vertical_border(vic);
-    if (!vic.vertical_border) vic.main_border = false;
-    masks.vertical =
-        static_cast<std::uint8_t>((masks.vertical & ~pixels_from(p)) | (vic.vertical_border ? pixels_from(p) : 0));
-    masks.main = static_cast<std::uint8_t>((masks.main & ~pixels_from(p)) | (vic.main_border ? pixels_from(p) : 0));
-  } else if (right >= x0 && right < x0 + 8) {
-    vic.main_border = true;
-    masks.main |= pixels_from(right - x0);
+    const bool vertical = vertical_border_at_compare(vic);
+    return {left - x0, vic.main_border && vertical, vertical};
   }
+  if (right >= x0 && right < x0 + 8) return {right - x0, true, vic.vertical_border};
+  return {};
+}
+
+// Whether the border turns in a window whose kind is border_edge: mostly not,
+// at the other column width's edge or in the upper and lower border.
+bool border_turns(const VicII& vic, int x0) {
+  const BorderTurn turn = border_turn(vic, x0);
+  return turn.pixel >= 0 && (turn.main != vic.main_border || turn.vertical != vic.vertical_border);
+}
+
+// The window of a cycle whose kind is border_edge.
+BorderMasks border_window(VicII& vic, int x0) {
+  BorderMasks masks = border_masks(vic);
+  const BorderTurn turn = border_turn(vic, x0);
+  if (turn.pixel < 0) return masks;
+  const std::uint8_t after = pixels_from(turn.pixel);
+  masks.main = static_cast<std::uint8_t>((masks.main & ~after) | (turn.main ? after : 0));
+  masks.vertical = static_cast<std::uint8_t>((masks.vertical & ~after) | (turn.vertical ? after : 0));
+  vic.main_border = turn.main;
+  vic.vertical_border = turn.vertical;
   return masks;
 }
 
@@ -707,12 +729,14 @@ void note_last_pixel(VicII& vic, const SequencerStep& step, const GraphicsPixels
 
 const CycleTables& tables_of(const VicII& vic) { return cycle_tables[static_cast<std::size_t>(vic.timing->model)]; }
 
-// A window that is neither off screen nor at a border edge, with no sprite's
+// A window that is neither off screen nor one the border turns in, with no sprite's
 // pixels, no mode switch on its way, and not in the vertical border alone: one of
 // a run of such windows, drawn together while the registers hold still.
 bool quiet_window(const VicII& vic, std::uint8_t kind, int cycle) {
   return !sprites_active(vic, cycle) && (vic.mcm_windows | static_cast<std::uint8_t>(vic.mode_lagging)) == 0 &&
-         !(kind & (cycle_kind::border_edge | cycle_kind::off_screen)) && (vic.main_border || !vic.vertical_border);
+         !(kind & cycle_kind::off_screen) &&
+         !((kind & cycle_kind::border_edge) && border_turns(vic, window_start(cycle))) &&
+         (vic.main_border || !vic.vertical_border);
 }
 
 // Windows first to last under the main border: the border colour, and the cells
