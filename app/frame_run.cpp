@@ -37,7 +37,8 @@ C64Roms roms_for(const SavedMemory& saved, const std::optional<CharacterRom>& ch
 }
 
 bool run_one_frame(SnapshotRun* run, std::optional<int> memory_line, std::string* why_not) {
-  run->frame = std::make_unique<RunFrame>();
+  // The frame before is drawn over: an animation's frames need no fresh 200 KB each.
+  if (!run->frame) run->frame = std::make_unique<RunFrame>();
   run->frame->memory_line = memory_line;
   if (!run_frame(run->machine.get(), run->frame.get())) {
     *why_not = machine_stop_text(*run->machine->stopped);

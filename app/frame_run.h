@@ -28,8 +28,8 @@ struct SnapshotRun {
 bool run_snapshot_frame(SnapshotFile& snapshot, const std::optional<CharacterRom>& character_rom,
                         std::optional<int> memory_line, SnapshotRun* run, std::string* why_not);
 
-// Runs the machine of a run that gave its frame on to the next frame, in a fresh
-// `run->frame`. False, with why in `why_not`, when the run stopped first.
+// Runs the machine of a run that gave its frame on to the next frame, drawn and
+// logged anew in `run->frame`. False, with why in `why_not`, when the run stopped first.
 bool run_next_frame(SnapshotRun* run, std::string* why_not);
 
 }  // namespace snapgrab

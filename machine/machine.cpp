@@ -379,8 +379,8 @@ bool start_machine(const SavedMachine& saved, const C64Roms& roms, Machine* mach
 bool run_frame(Machine* machine, RunFrame* run) {
   const VicTiming& timing = *machine->vic.timing;
   if (run->frame.height != timing.shown_lines) run->frame = blank_frame(timing);
-  run->log.start_line = timing.frame_start_line;
-  run->log.line_count = timing.frame_lines;
+  // Every pixel is drawn again; what the log gathers line by line starts afresh.
+  run->log = VicFrameLog{.start_line = timing.frame_start_line, .line_count = timing.frame_lines};
   const int first_shown = frame_position(timing, timing.first_shown_line);
   FrameWindow window{
       .last_shown = first_shown + timing.shown_lines - 1,

@@ -85,8 +85,10 @@ struct RunFrame {
 // Runs on until the shown lines of VICE's frame (PAL's 16-287; NTSC's 28 to the
 // last, then the first lines of the next raster frame) have all been drawn after
 // the machine's present instant: the frame under way when it stands before them,
-// else the next. Repeated, it gives the frames one after the other. False, with
-// `machine->stopped` saying why, when the run stopped before the frame was whole.
+// else the next. Every pixel of `run->frame` is drawn and its log made anew, so
+// that repeated into the same RunFrame it gives the frames one after the other.
+// False, with `machine->stopped` saying why, when the run stopped before the
+// frame was whole.
 bool run_frame(Machine* machine, RunFrame* run);
 
 }  // namespace snapgrab

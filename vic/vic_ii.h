@@ -182,6 +182,7 @@ struct VicLineLog {
   std::array<std::uint8_t, 8> sprite_pointer{};
   std::array<std::uint8_t, 8> sprite_offset{};  // MC before the fetch: where in the block the bytes lie
   std::array<std::array<std::uint8_t, 3>, 8> sprite_bytes{};
+  friend bool operator==(const VicLineLog&, const VicLineLog&) = default;
 };
 
 // By raster line; the frame's own lines run from `start_line` for `line_count` lines.

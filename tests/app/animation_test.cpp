@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
 
+#include "app/frame_run.h"
 #include "support/fixture_memory.h"
 #include "support/gif_reader.h"
 #include "support/png_reader.h"
@@ -73,6 +77,35 @@ TEST(Animation, SixteenFramesAreVicesScreenshotsOfTheFramesAfterTheSavedInstant)
   test::RgbImage run_frame;
   ASSERT_TRUE(test::read_png(moving.dir / "moving.vsf.png", &run_frame));
   EXPECT_EQ(gif.frames[0].shown.pixels, run_frame.pixels);
+}
+
+// The frames after the first are drawn over the one before: each must be the
+// same as if drawn into a fresh RunFrame, every pixel and every line's log.
+TEST(Animation, EachFrameIsDrawnWhollyOverTheOneBefore) {
+  for (const char* name : {"moving/moving.vsf", "machines/ntsc-moving.vsf"}) {
+    SCOPED_TRACE(name);
+    SnapshotRun over, fresh;
+    std::string why_not;
+    for (SnapshotRun* run : {&over, &fresh}) {
+      SnapshotFile snapshot;
+      ASSERT_TRUE(snapshot.open(test::utf8_string(test::test_data(name))));
+      ASSERT_TRUE(run_snapshot_frame(snapshot, std::nullopt, std::nullopt, run, &why_not)) << why_not;
+    }
+    // What no frame holds: a colour above 15, every sprite fetched and shown.
+    std::fill(over.frame->frame.pixels.begin(), over.frame->frame.pixels.end(), 0x55);
+    for (VicLineLog& line : over.frame->log.lines) {
+      line.registers.fill(0x55);
+      line.sprites_fetched = line.sprites_shown = 0xff;
+    }
+    for (int k = 1; k <= 2; ++k) {
+      SCOPED_TRACE(k);
+      fresh.frame = std::make_unique<RunFrame>();
+      ASSERT_TRUE(run_next_frame(&over, &why_not)) << why_not;
+      ASSERT_TRUE(run_next_frame(&fresh, &why_not)) << why_not;
+      EXPECT_TRUE(over.frame->frame.pixels == fresh.frame->frame.pixels);
+      EXPECT_TRUE(over.frame->log.lines == fresh.frame->log.lines);
+    }
+  }
 }
 
 // Programs whose frames differ from one to the next by the timing of their raster
