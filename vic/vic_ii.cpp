@@ -304,15 +304,20 @@ bool sprites_active(const VicII& vic, int cycle) {
 // The pixels sprite n puts in one window from window pixel `first` on, `count`
 // of them, the first being its pixel `shifted` of the line: by two-bit value
 // (1-3; a hires sprite's set bit is 2), bit i for window pixel i. A unit of the
-// shifter (a bit, or a pair in a multicolour sprite) covers `width` pixels.
-std::array<std::uint8_t, 4> sprite_value_masks(const VicSprite& s, bool multicolour, int width, int first, int count) {
-  std::array<std::uint8_t, 4> masks{};
+// shifter (a bit, or a pair in a multicolour sprite) covers 1 << `width_shift` pixels.
+std::array<std::uint8_t, 4> sprite_value_masks(const VicSprite& s, bool multicolour, int width_shift, int first,
+                                               int count) {
+  // The values' two bits as two planes, which the pixels fill without a store to
+  // an entry a value picks.
+  unsigned low = 0, high = 0;
   for (int i = 0; i < count; ++i) {
-    const int unit = (s.shifted + i) / width;
+    const int unit = (s.shifted + i) >> width_shift;
     const unsigned value = multicolour ? (s.shifter >> (22 - 2 * unit)) & 3 : ((s.shifter >> (23 - unit)) & 1) * 2;
-    masks[value] |= static_cast<std::uint8_t>(1 << (first + i));
+    low |= (value & 1) << (first + i);
+    high |= (value >> 1) << (first + i);
   }
-  return masks;
+  return {0, static_cast<std::uint8_t>(low & ~high), static_cast<std::uint8_t>(high & ~low),
+          static_cast<std::uint8_t>(low & high)};
 }
 
 SpritePixels sprite_window(VicII& vic, int x0) {
@@ -337,7 +342,7 @@ SpritePixels sprite_window(VicII& vic, int x0) {
     const int length = wide ? 48 : 24;
     const int count = std::min(8 - first, length - s.shifted);
     const std::array<std::uint8_t, 4> masks =
-        sprite_value_masks(s, multicolour, (multicolour ? 2 : 1) * (wide ? 2 : 1), first, count);
+        sprite_value_masks(s, multicolour, (multicolour ? 1 : 0) + (wide ? 1 : 0), first, count);
     if (count < 8 - first) {
       // Run out inside the window: the sprite is done, unless armed again meanwhile.
       s.shifted = -1;
