@@ -48,6 +48,11 @@ struct CycleTables {
   std::array<std::uint8_t, vic_most_line_cycles + 1> ba_sprites{};   // sprites that hold BA low in cycle c
   std::array<std::int8_t, vic_most_line_cycles + 1> first_fetch{};   // sprite whose p-access is in cycle c, or -1
   std::array<std::int8_t, vic_most_line_cycles + 1> second_fetch{};  // sprite whose last two s-accesses are in c, or -1
+  // Bit c - 1 for cycle c up to 64, so that the quiet cycles ahead are counted in
+  // a few steps: a line's step or end, any sprite's accesses, sprite n's BA.
+  std::uint64_t busy_cycles = 0;
+  std::uint64_t sprite_access_cycles = 0;
+  std::array<std::uint64_t, 8> sprite_ba_cycles{};
 };
 
 constexpr CycleTables make_cycle_tables(const VicTiming& timing) {
@@ -75,6 +80,13 @@ constexpr CycleTables make_cycle_tables(const VicTiming& timing) {
     if (c < 13 || c > 61) kind |= cycle_kind::off_screen;
     if (c == 17 || c == 18 || c == 56 || c == 57) kind |= cycle_kind::border_edge;
     t.kind[i] = kind;
+    if (c > 64) continue;
+    const std::uint64_t cycle_bit = std::uint64_t{1} << (c - 1);
+    if (kind & (cycle_kind::line_step | cycle_kind::line_end)) t.busy_cycles |= cycle_bit;
+    if (kind & cycle_kind::sprite_access) t.sprite_access_cycles |= cycle_bit;
+    for (int n = 0; n < 8; ++n) {
+      if ((t.ba_sprites[i] >> n) & 1) t.sprite_ba_cycles[static_cast<std::size_t>(n)] |= cycle_bit;
+    }
   }
   return t;
 }
@@ -1055,16 +1067,23 @@ void vic_cycle(VicII& vic, const VicView& view, std::uint8_t cpu_bus_value, Inde
 
 int vic_quiet_cycles_ahead(const VicII& vic) {
   if (vic.attention != 0 || vic.bad_line || vic.sprite_shifting != 0) return 0;
+  // The line's last cycle ends it: the cycles before it, from the next on.
+  const int before_end = vic.timing->line_cycles - 1 - vic.cycle;
+  if (before_end <= 0) return 0;
   const CycleTables& tables = tables_of(vic);
-  constexpr std::uint8_t busy_kinds = cycle_kind::line_step | cycle_kind::line_end;
-  int ahead = 0;
-  for (int c = vic.cycle + 1; c < vic.timing->line_cycles; ++c, ++ahead) {
-    const auto i = static_cast<std::size_t>(c);
-    const std::uint8_t kind = tables.kind[i];
-    if ((kind & busy_kinds) || vic.sprite_starts[i] != 0) break;
-    if (vic.sprite_dma != 0 && ((kind & cycle_kind::sprite_access) || (vic.sprite_dma & tables.ba_sprites[i]))) break;
+  std::uint64_t stops = tables.busy_cycles;
+  for (unsigned busy = vic.sprite_busy; busy != 0; busy &= busy - 1) {
+    const int start = vic.sprites[static_cast<std::size_t>(std::countr_zero(busy))].start_cycle;
+    if (start > 0 && start <= 64) stops |= std::uint64_t{1} << (start - 1);
   }
-  return ahead;
+  if (vic.sprite_dma != 0) {
+    stops |= tables.sprite_access_cycles;
+    for (unsigned dma = vic.sprite_dma; dma != 0; dma &= dma - 1)
+      stops |= tables.sprite_ba_cycles[static_cast<std::size_t>(std::countr_zero(dma))];
+  }
+  // Bit 0 is the next cycle's (vic.cycle is at most 63 here).
+  const std::uint64_t ahead = stops >> vic.cycle;
+  return ahead == 0 ? before_end : std::min(std::countr_zero(ahead), before_end);
 }
 
 void vic_quiet_cycles(VicII& vic, const VicView& view, int cycles) {
