@@ -306,6 +306,7 @@ struct SpritePixels {
   std::uint64_t colours = 0;               // the winner's colour in byte i, where shown
   std::uint8_t last_register = 0;          // the register pixel 7's colour came from, where shown
   std::array<std::uint8_t, 8> covering{};  // entry n: sprite n's pixels
+  std::uint8_t present = 0;                // bit n: sprite n has pixels
   std::array<std::uint8_t, 8> on_top{};    // entry n: the pixels sprite n wins
 };
 
@@ -313,23 +314,50 @@ bool sprites_active(const VicII& vic, int cycle) {
   return vic.sprite_shifting != 0 || vic.sprite_starts[static_cast<std::size_t>(cycle)] != 0;
 }
 
-// The pixels sprite n puts in one window from window pixel `first` on, `count`
-// of them, the first being its pixel `shifted` of the line: by two-bit value
-// (1-3; a hires sprite's set bit is 2), bit i for window pixel i. A unit of the
-// shifter (a bit, or a pair in a multicolour sprite) covers 1 << `width_shift` pixels.
-std::array<std::uint8_t, 4> sprite_value_masks(const VicSprite& s, bool multicolour, int width_shift, int first,
-                                               int count) {
-  // The values' two bits as two planes, which the pixels fill without a store to
-  // an entry a value picks.
-  unsigned low = 0, high = 0;
-  for (int i = 0; i < count; ++i) {
-    const int unit = (s.shifted + i) >> width_shift;
-    const unsigned value = multicolour ? (s.shifter >> (22 - 2 * unit)) & 3 : ((s.shifter >> (23 - unit)) & 1) * 2;
-    low |= (value & 1) << (first + i);
-    high |= (value >> 1) << (first + i);
+// A byte of sprite data as its pixels' two-bit values (1-3; a hires sprite's set
+// bit is 2) in two planes, bit i for pixel i: entry 2 * multicolour + stretched,
+// a stretched byte's 16 pixels.
+struct SpriteBytePlanes {
+  std::uint16_t low = 0, high = 0;
+};
+
+constexpr std::array<std::array<SpriteBytePlanes, 256>, 4> make_sprite_byte_planes() {
+  std::array<std::array<SpriteBytePlanes, 256>, 4> planes{};
+  for (unsigned kind = 0; kind < 4; ++kind) {
+    const bool multicolour = kind & 2;
+    const unsigned width_shift = (multicolour ? 1 : 0) + (kind & 1);
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      SpriteBytePlanes& entry = planes[kind][byte];
+      for (unsigned p = 0; p < (8u << (kind & 1)); ++p) {
+        const unsigned unit = p >> width_shift;
+        const unsigned value = multicolour ? (byte >> (6 - 2 * unit)) & 3 : ((byte >> (7 - unit)) & 1) * 2;
+        entry.low = static_cast<std::uint16_t>(entry.low | (value & 1) << p);
+        entry.high = static_cast<std::uint16_t>(entry.high | (value >> 1) << p);
+      }
+    }
   }
-  return {0, static_cast<std::uint8_t>(low & ~high), static_cast<std::uint8_t>(high & ~low),
-          static_cast<std::uint8_t>(low & high)};
+  return planes;
+}
+
+constexpr std::array<std::array<SpriteBytePlanes, 256>, 4> sprite_byte_planes = make_sprite_byte_planes();
+
+// The pixels sprite n puts in one window from window pixel `first` on, `count`
+// of them, the first being its pixel `shifted` of the line, by value: bit i for
+// window pixel i.
+std::array<std::uint8_t, 4> sprite_value_masks(const VicSprite& s, bool multicolour, bool wide, int first, int count) {
+  if (count <= 0) return {};
+  const auto& planes = sprite_byte_planes[(multicolour ? 2 : 0) + (wide ? 1 : 0)];
+  const int byte_pixels = wide ? 16 : 8;
+  std::uint64_t low = 0, high = 0;
+  for (int b = 0; b < 3; ++b) {
+    const SpriteBytePlanes& entry = planes[(s.shifter >> (16 - 8 * b)) & 0xff];
+    low |= std::uint64_t{entry.low} << (b * byte_pixels);
+    high |= std::uint64_t{entry.high} << (b * byte_pixels);
+  }
+  const unsigned window_low = static_cast<unsigned>((low >> s.shifted) & ((1u << count) - 1)) << first;
+  const unsigned window_high = static_cast<unsigned>((high >> s.shifted) & ((1u << count) - 1)) << first;
+  return {0, static_cast<std::uint8_t>(window_low & ~window_high), static_cast<std::uint8_t>(window_high & ~window_low),
+          static_cast<std::uint8_t>(window_low & window_high)};
 }
 
 SpritePixels sprite_window(VicII& vic, int x0) {
@@ -353,8 +381,7 @@ SpritePixels sprite_window(VicII& vic, int x0) {
     // 24 bits shifted out, each over one pixel or, stretched, two.
     const int length = wide ? 48 : 24;
     const int count = std::min(8 - first, length - s.shifted);
-    const std::array<std::uint8_t, 4> masks =
-        sprite_value_masks(s, multicolour, (multicolour ? 1 : 0) + (wide ? 1 : 0), first, count);
+    const std::array<std::uint8_t, 4> masks = sprite_value_masks(s, multicolour, wide, first, count);
     if (count < 8 - first) {
       // Run out inside the window: the sprite is done, unless armed again meanwhile.
       s.shifted = -1;
@@ -365,6 +392,7 @@ SpritePixels sprite_window(VicII& vic, int x0) {
     }
     const auto covering = static_cast<std::uint8_t>(masks[1] | masks[2] | masks[3]);
     out.covering[static_cast<std::size_t>(n)] = covering;
+    if (covering != 0) out.present |= static_cast<std::uint8_t>(1 << n);
     const auto won = static_cast<std::uint8_t>(covering & ~out.shown);
     if (won == 0) continue;
     out.on_top[static_cast<std::size_t>(n)] = won;
@@ -389,14 +417,16 @@ void collide(VicII& vic, const SpritePixels& sprites, std::uint8_t foreground) {
   // The pixels two sprites or more cover.
   std::uint8_t covered = 0;
   std::uint8_t covered_twice = 0;
-  for (const std::uint8_t pixels : sprites.covering) {
+  for (unsigned present = sprites.present; present != 0; present &= present - 1) {
+    const std::uint8_t pixels = sprites.covering[static_cast<std::size_t>(std::countr_zero(present))];
     covered_twice |= static_cast<std::uint8_t>(covered & pixels);
     covered |= pixels;
   }
   if ((covered_twice | (covered & foreground)) == 0) return;
   std::uint8_t sprite_sprite = 0;
   std::uint8_t sprite_background = 0;
-  for (int n = 0; n < 8; ++n) {
+  for (unsigned present = sprites.present; present != 0; present &= present - 1) {
+    const int n = std::countr_zero(present);
     const std::uint8_t pixels = sprites.covering[static_cast<std::size_t>(n)];
     if (pixels & covered_twice) sprite_sprite |= static_cast<std::uint8_t>(1 << n);
     if (pixels & foreground) sprite_background |= static_cast<std::uint8_t>(1 << n);
@@ -645,7 +675,8 @@ void log_shown_sprites(const VicII& vic, const SpritePixels& sprites, std::uint8
   const auto columns = static_cast<std::uint8_t>(pixels_from(first) & ~pixels_from(end));
   const auto visible = static_cast<std::uint8_t>(in_front & ~border.main & columns);
   std::uint8_t& shown = log->lines[static_cast<std::size_t>(vic.line)].sprites_shown;
-  for (int n = 0; n < 8; ++n) {
+  for (unsigned present = sprites.present; present != 0; present &= present - 1) {
+    const int n = std::countr_zero(present);
     if (sprites.on_top[static_cast<std::size_t>(n)] & visible) shown |= static_cast<std::uint8_t>(1 << n);
   }
 }
