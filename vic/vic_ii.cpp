@@ -53,6 +53,9 @@ struct CycleTables {
   std::uint64_t busy_cycles = 0;
   std::uint64_t sprite_access_cycles = 0;
   std::array<std::uint64_t, 8> sprite_ba_cycles{};
+  // The same for the windows that end a run of quiet ones: off screen, at a border edge.
+  std::uint64_t off_screen_cycles = 0;
+  std::uint64_t border_edge_cycles = 0;
 };
 
 constexpr CycleTables make_cycle_tables(const VicTiming& timing) {
@@ -84,6 +87,8 @@ constexpr CycleTables make_cycle_tables(const VicTiming& timing) {
     const std::uint64_t cycle_bit = std::uint64_t{1} << (c - 1);
     if (kind & (cycle_kind::line_step | cycle_kind::line_end)) t.busy_cycles |= cycle_bit;
     if (kind & cycle_kind::sprite_access) t.sprite_access_cycles |= cycle_bit;
+    if (kind & cycle_kind::off_screen) t.off_screen_cycles |= cycle_bit;
+    if (kind & cycle_kind::border_edge) t.border_edge_cycles |= cycle_bit;
     for (int n = 0; n < 8; ++n) {
       if ((t.ba_sprites[i] >> n) & 1) t.sprite_ba_cycles[static_cast<std::size_t>(n)] |= cycle_bit;
     }
@@ -807,6 +812,38 @@ void draw_border_run(VicII& vic, IndexedImage* frame, int first, int last) {
   }
 }
 
+// The cell the sequencer loads as cell `cell` of the line's; past the last cell
+// the shift register runs out: zeros, with the last c-data.
+VicCell loaded_cell(const VicII& vic, int cell) {
+  return cell >= 0 && cell < columns ? vic.cells[static_cast<std::size_t>(cell)]
+                                     : VicCell{0, vic.shifting.screen, vic.shifting.colour};
+}
+
+// `count` cells loaded from cell `cell` on, put in the row from pixel x on
+// (columns `from` to `to` only); the last one's pixels. A loop for each mode, so
+// that the mode's colours are not chosen again for every cell.
+template <ScreenMode mode>
+CellPixels put_cells(VicII& vic, std::uint8_t* row, int cell, int count, int x, int from, int to) {
+  CellPixels fresh{};
+  for (int i = 0; i < count; ++i) {
+    vic.shifting = loaded_cell(vic, cell + i);
+    fresh = cell_pixels(mode, vic.background, vic.shifting.screen, vic.shifting.colour, vic.shifting.graphics);
+    put_clipped(row, x + 8 * i, fresh.colours, 8, from, to);
+  }
+  return fresh;
+}
+
+template <int m = 0>
+CellPixels put_cells_in(ScreenMode mode, VicII& vic, std::uint8_t* row, int cell, int count, int x, int from, int to) {
+  constexpr auto this_mode = static_cast<ScreenMode>(m);
+  if constexpr (this_mode == ScreenMode::InvalidMulticolourBitmap) {
+    return put_cells<this_mode>(vic, row, cell, count, x, from, to);
+  } else {
+    if (mode == this_mode) return put_cells<this_mode>(vic, row, cell, count, x, from, to);
+    return put_cells_in<m + 1>(mode, vic, row, cell, count, x, from, to);
+  }
+}
+
 // Windows first to last inside the display window: the pixels are the tail of
 // the cell the sequencer holds, then the cells it loads, one a window, each
 // eight pixels on from the one before (the load falls on the same pixel of every window).
@@ -824,22 +861,15 @@ void draw_graphics_run(VicII& vic, IndexedImage* frame, int first, int last) {
     const CellPixels tail = cell_pixels(vic.mode, vic.background, held.screen, held.colour, held.graphics);
     put_clipped(row, x_first, tail.colours >> (8 * (8 - load)), load, from, to);
   }
-  CellPixels fresh{};
-  for (int cycle = first; cycle <= last; ++cycle) {
-    // Cell x / 8, where x is a multiple of 8; past the last cell the shift register runs out.
-    const int x = window_start(cycle) + load - 32 - scroll;
-    const VicCell& held = vic.shifting;
-    vic.shifting =
-        x >= 0 && x < 8 * columns ? vic.cells[static_cast<std::size_t>(x / 8)] : VicCell{0, held.screen, held.colour};
-    if (!drawn) continue;
-    const VicCell& cell = vic.shifting;
-    fresh = cell_pixels(vic.mode, vic.background, cell.screen, cell.colour, cell.graphics);
-    put_clipped(row, x + 32 + scroll, fresh.colours, 8, from, to);
-  }
+  // The first window's cell begins at pixel x of the line's cells, a multiple of 8.
+  const int x = x_first + load - 32 - scroll;
+  const int windows = last - first + 1;
   if (!drawn) {
+    for (int i = 0; i < windows; ++i) vic.shifting = loaded_cell(vic, x / 8 + i);
     vic.shifting_key = 0;
     return;
   }
+  const CellPixels fresh = put_cells_in(vic.mode, vic, row, x / 8, windows, x + 32 + scroll, from, to);
   vic.shifting_colours = fresh.colours;
   vic.shifting_foreground = fresh.foreground;
   vic.shifting_key = vic.graphics_key;
@@ -852,6 +882,25 @@ void draw_graphics_run(VicII& vic, IndexedImage* frame, int first, int last) {
 }
 
 // The windows of this line not drawn yet, up to and including cycle `last`'s.
+// The last window of the run of quiet ones that begins with cycle `first`'s, up
+// to `last`: what holds for the first holds for all but those off screen, those
+// the border turns in and those a sprite starts in.
+int quiet_run_end(const VicII& vic, const CycleTables& tables, int first, int last) {
+  // Every window from cycle 62 on is off screen, so that the run ends by 61.
+  std::uint64_t stops = tables.off_screen_cycles;
+  for (unsigned busy = vic.sprite_busy; busy != 0; busy &= busy - 1) {
+    const int start = vic.sprites[static_cast<std::size_t>(std::countr_zero(busy))].start_cycle;
+    if (start > 0 && start <= 64) stops |= std::uint64_t{1} << (start - 1);
+  }
+  for (std::uint64_t edges = tables.border_edge_cycles >> first << first; edges != 0; edges &= edges - 1) {
+    const int cycle = std::countr_zero(edges) + 1;
+    if (border_turns(vic, window_start(cycle))) stops |= std::uint64_t{1} << (cycle - 1);
+  }
+  // Bit 0 is the window after the first's.
+  const std::uint64_t after = stops >> first;
+  return std::min(first + std::countr_zero(after), last);
+}
+
 [[gnu::noinline]] void draw_through(VicII& vic, IndexedImage* frame, VicFrameLog* log, int last) {
   const CycleTables& tables = tables_of(vic);
   int cycle = vic.drawn_cycle + 1;
@@ -877,8 +926,7 @@ void draw_graphics_run(VicII& vic, IndexedImage* frame, int first, int last) {
       ++cycle;
       continue;
     }
-    int end = cycle;
-    while (end < last && quiet_window(vic, tables.kind[static_cast<std::size_t>(end + 1)], end + 1)) ++end;
+    const int end = quiet_run_end(vic, tables, cycle, last);
     if (vic.main_border) {
       draw_border_run(vic, frame, cycle, end);
     } else {
