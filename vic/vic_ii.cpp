@@ -819,16 +819,28 @@ VicCell loaded_cell(const VicII& vic, int cell) {
                                      : VicCell{0, vic.shifting.screen, vic.shifting.colour};
 }
 
+// The sequencer loads cell `cell` of the line's: its pixels.
+template <ScreenMode mode>
+CellPixels load_cell_pixels(VicII& vic, int cell) {
+  vic.shifting = loaded_cell(vic, cell);
+  return cell_pixels(mode, vic.background, vic.shifting.screen, vic.shifting.colour, vic.shifting.graphics);
+}
+
 // `count` cells loaded from cell `cell` on, put in the row from pixel x on
-// (columns `from` to `to` only); the last one's pixels. A loop for each mode, so
-// that the mode's colours are not chosen again for every cell.
+// (columns `from` to `to` only, which clip the first and last alone); the last
+// one's pixels. A loop for each mode, so that the mode's colours are not chosen
+// again for every cell.
 template <ScreenMode mode>
 CellPixels put_cells(VicII& vic, std::uint8_t* row, int cell, int count, int x, int from, int to) {
-  CellPixels fresh{};
-  for (int i = 0; i < count; ++i) {
-    vic.shifting = loaded_cell(vic, cell + i);
-    fresh = cell_pixels(mode, vic.background, vic.shifting.screen, vic.shifting.colour, vic.shifting.graphics);
-    put_clipped(row, x + 8 * i, fresh.colours, 8, from, to);
+  CellPixels fresh = load_cell_pixels<mode>(vic, cell);
+  put_clipped(row, x, fresh.colours, 8, from, to);
+  for (int i = 1; i < count - 1; ++i) {
+    fresh = load_cell_pixels<mode>(vic, cell + i);
+    std::memcpy(row + x + 8 * i, &fresh.colours, sizeof fresh.colours);
+  }
+  if (count > 1) {
+    fresh = load_cell_pixels<mode>(vic, cell + count - 1);
+    put_clipped(row, x + 8 * (count - 1), fresh.colours, 8, from, to);
   }
   return fresh;
 }
