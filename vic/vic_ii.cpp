@@ -785,11 +785,22 @@ const CycleTables& tables_of(const VicII& vic) { return cycle_tables[static_cast
 // A window that is neither off screen nor one the border turns in, with no sprite's
 // pixels, no mode switch on its way, and not in the vertical border alone: one of
 // a run of such windows, drawn together while the registers hold still.
+bool window_holds_still(const VicII& vic, std::uint8_t kind, int cycle) {
+  return (vic.mcm_windows | static_cast<std::uint8_t>(vic.mode_lagging)) == 0 && !(kind & cycle_kind::off_screen) &&
+         !((kind & cycle_kind::border_edge) && border_turns(vic, window_start(cycle)));
+}
+
 bool quiet_window(const VicII& vic, std::uint8_t kind, int cycle) {
-  return !sprites_active(vic, cycle) && (vic.mcm_windows | static_cast<std::uint8_t>(vic.mode_lagging)) == 0 &&
-         !(kind & cycle_kind::off_screen) &&
-         !((kind & cycle_kind::border_edge) && border_turns(vic, window_start(cycle))) &&
+  return !sprites_active(vic, cycle) && window_holds_still(vic, kind, cycle) &&
          (vic.main_border || !vic.vertical_border);
+}
+
+// Such a window but for a sprite's pixels, in the open display window of a line
+// the frame shows, while the sprites' windows wait: one of a run drawn as the
+// graphics' run, the sprites over it.
+bool sprite_run_window(const VicII& vic, const IndexedImage* frame, std::uint8_t kind, int cycle) {
+  return !vic.collisions_watched && sprites_active(vic, cycle) && frame != nullptr && vic.row >= 0 &&
+         !vic.main_border && !vic.vertical_border && window_holds_still(vic, kind, cycle);
 }
 
 // Windows first to last under the main border: the border colour, and the cells
@@ -821,45 +832,54 @@ VicCell loaded_cell(const VicII& vic, int cell) {
 
 // The sequencer loads cell `cell` of the line's: its pixels.
 template <ScreenMode mode>
-CellPixels load_cell_pixels(VicII& vic, int cell) {
+[[gnu::always_inline]] inline CellPixels load_cell_pixels(VicII& vic, int cell) {
   vic.shifting = loaded_cell(vic, cell);
   return cell_pixels(mode, vic.background, vic.shifting.screen, vic.shifting.colour, vic.shifting.graphics);
 }
 
 // `count` cells loaded from cell `cell` on, put in the row from pixel x on
-// (columns `from` to `to` only, which clip the first and last alone); the last
-// one's pixels. A loop for each mode, so that the mode's colours are not chosen
-// again for every cell.
+// (columns `from` to `to` only, which clip the first and last alone), their
+// foregrounds in `foregrounds` when not null; the last one's pixels. A loop for each mode, so that the mode's colours
+// are not chosen again for every cell.
 template <ScreenMode mode>
-CellPixels put_cells(VicII& vic, std::uint8_t* row, int cell, int count, int x, int from, int to) {
+CellPixels put_cells(VicII& vic, std::uint8_t* row, int cell, int count, int x, int from, int to,
+                     std::uint8_t* foregrounds) {
   CellPixels fresh = load_cell_pixels<mode>(vic, cell);
   put_clipped(row, x, fresh.colours, 8, from, to);
+  if (foregrounds != nullptr) foregrounds[0] = fresh.foreground;
   for (int i = 1; i < count - 1; ++i) {
     fresh = load_cell_pixels<mode>(vic, cell + i);
     std::memcpy(row + x + 8 * i, &fresh.colours, sizeof fresh.colours);
+    if (foregrounds != nullptr) foregrounds[i] = fresh.foreground;
   }
   if (count > 1) {
     fresh = load_cell_pixels<mode>(vic, cell + count - 1);
     put_clipped(row, x + 8 * (count - 1), fresh.colours, 8, from, to);
+    if (foregrounds != nullptr) foregrounds[count - 1] = fresh.foreground;
   }
   return fresh;
 }
 
 template <int m = 0>
-CellPixels put_cells_in(ScreenMode mode, VicII& vic, std::uint8_t* row, int cell, int count, int x, int from, int to) {
+CellPixels put_cells_in(ScreenMode mode, VicII& vic, std::uint8_t* row, int cell, int count, int x, int from, int to,
+                        std::uint8_t* foregrounds) {
   constexpr auto this_mode = static_cast<ScreenMode>(m);
   if constexpr (this_mode == ScreenMode::InvalidMulticolourBitmap) {
-    return put_cells<this_mode>(vic, row, cell, count, x, from, to);
+    return put_cells<this_mode>(vic, row, cell, count, x, from, to, foregrounds);
   } else {
-    if (mode == this_mode) return put_cells<this_mode>(vic, row, cell, count, x, from, to);
-    return put_cells_in<m + 1>(mode, vic, row, cell, count, x, from, to);
+    if (mode == this_mode) return put_cells<this_mode>(vic, row, cell, count, x, from, to, foregrounds);
+    return put_cells_in<m + 1>(mode, vic, row, cell, count, x, from, to, foregrounds);
   }
 }
 
 // Windows first to last inside the display window: the pixels are the tail of
 // the cell the sequencer holds, then the cells it loads, one a window, each
 // eight pixels on from the one before (the load falls on the same pixel of every window).
-void draw_graphics_run(VicII& vic, IndexedImage* frame, int first, int last) {
+// Where the graphics of a run's windows are foreground, for the sprites over
+// them: entry i for the window of its first cycle + i.
+using RunForegrounds = std::array<std::uint8_t, vic_most_line_cycles + 1>;
+
+void draw_graphics_run(VicII& vic, IndexedImage* frame, int first, int last, RunForegrounds* foregrounds = nullptr) {
   vic.last_pixel_at = -1;
   const int scroll = x_scroll(vic);
   const int x_first = window_start(first);
@@ -868,10 +888,12 @@ void draw_graphics_run(VicII& vic, IndexedImage* frame, int first, int last) {
   std::uint8_t* row = drawn ? frame->pixels.data() + vic.row * frame_width : nullptr;
   const int from = std::max(x_first, 0);
   const int to = std::min(window_start(last) + 7, frame_width - 1);
+  std::uint8_t tail_foreground = 0;
   if (drawn && load > 0) {
     const VicCell& held = vic.shifting;
     const CellPixels tail = cell_pixels(vic.mode, vic.background, held.screen, held.colour, held.graphics);
     put_clipped(row, x_first, tail.colours >> (8 * (8 - load)), load, from, to);
+    tail_foreground = tail.foreground;
   }
   // The first window's cell begins at pixel x of the line's cells, a multiple of 8.
   const int x = x_first + load - 32 - scroll;
@@ -881,7 +903,17 @@ void draw_graphics_run(VicII& vic, IndexedImage* frame, int first, int last) {
     vic.shifting_key = 0;
     return;
   }
-  const CellPixels fresh = put_cells_in(vic.mode, vic, row, x / 8, windows, x + 32 + scroll, from, to);
+  // The cells' foregrounds first, each window's (the tail of one, the head of the next) from them.
+  std::uint8_t* cell_foregrounds = foregrounds != nullptr ? foregrounds->data() : nullptr;
+  const CellPixels fresh =
+      put_cells_in(vic.mode, vic, row, x / 8, windows, x + 32 + scroll, from, to, cell_foregrounds);
+  if (foregrounds != nullptr && load > 0) {
+    for (int i = windows - 1; i >= 0; --i) {
+      const std::uint8_t before = i == 0 ? tail_foreground : (*foregrounds)[static_cast<std::size_t>(i - 1)];
+      std::uint8_t& window = (*foregrounds)[static_cast<std::size_t>(i)];
+      window = static_cast<std::uint8_t>(before >> (8 - load) | window << load);
+    }
+  }
   vic.shifting_colours = fresh.colours;
   vic.shifting_foreground = fresh.foreground;
   vic.shifting_key = vic.graphics_key;
@@ -894,17 +926,56 @@ void draw_graphics_run(VicII& vic, IndexedImage* frame, int first, int last) {
 }
 
 // The windows of this line not drawn yet, up to and including cycle `last`'s.
-// The last window of the run of quiet ones that begins with cycle `first`'s, up
-// to `last`: what holds for the first holds for all but those off screen, those
-// the border turns in and those a sprite starts in.
-int quiet_run_end(const VicII& vic, const CycleTables& tables, int first, int last) {
+// A window's pixels in the frame's row, zeros for those outside its columns.
+std::uint64_t window_pixels(const std::uint8_t* row, int x0) {
+  std::uint8_t pixels[8]{};
+  const int first = std::max(x0, 0);
+  const int end = std::min(x0 + 8, frame_width);
+  if (first < end) std::memcpy(pixels + (first - x0), row + first, static_cast<std::size_t>(end - first));
+  std::uint64_t colours;
+  std::memcpy(&colours, pixels, sizeof colours);
+  return colours;
+}
+
+// Windows first to last of a sprite run: the graphics drawn as a run, then each
+// window's sprites over them, in turn (their collisions with them and each other).
+void draw_sprite_run(VicII& vic, IndexedImage& frame, VicFrameLog* log, int first, int last) {
+  RunForegrounds foregrounds;
+  draw_graphics_run(vic, &frame, first, last, &foregrounds);
+  std::uint8_t* row = frame.pixels.data() + vic.row * frame_width;
+  std::uint8_t sprite_register = 0;
+  for (int cycle = first; cycle <= last; ++cycle) {
+    sprite_register = 0;
+    if (!sprites_active(vic, cycle)) continue;
+    const int x0 = window_start(cycle);
+    const std::uint8_t foreground = foregrounds[static_cast<std::size_t>(cycle - first)];
+    const SpritePixels sprites = sprite_window(vic, x0);
+    collide(vic, sprites, foreground);
+    const auto in_front = static_cast<std::uint8_t>(sprites.shown & ~(sprites.behind & foreground));
+    if (log != nullptr) log_shown_sprites(vic, sprites, in_front, BorderMasks{0, 0}, x0, log);
+    if (in_front == 0) continue;
+    std::uint64_t colours = window_pixels(row, x0);
+    sprite_register = mix_sprites(sprites, in_front, &colours);
+    put_clipped(row, x0, colours, 8, 0, frame_width - 1);
+  }
+  // The last window's last pixel, which a colour write may turn grey, may be a sprite's.
+  if (vic.last_pixel_at >= 0 && sprite_register != 0) vic.last_pixel_register = sprite_register;
+}
+
+// The last window of the run of quiet ones (or of a sprite run) that begins with
+// cycle `first`'s, up to `last`: what holds for the first holds for all but those
+// off screen, those the border turns in and (of a quiet run) those a sprite starts in.
+int run_end(const VicII& vic, const CycleTables& tables, int first, int last, bool sprites_end_it) {
   // Every window from cycle 62 on is off screen, so that the run ends by 61.
   std::uint64_t stops = tables.off_screen_cycles;
-  for (unsigned busy = vic.sprite_busy; busy != 0; busy &= busy - 1) {
+  for (unsigned busy = sprites_end_it ? vic.sprite_busy : 0; busy != 0; busy &= busy - 1) {
     const int start = vic.sprites[static_cast<std::size_t>(std::countr_zero(busy))].start_cycle;
     if (start > 0 && start <= 64) stops |= std::uint64_t{1} << (start - 1);
   }
-  for (std::uint64_t edges = tables.border_edge_cycles >> first << first; edges != 0; edges &= edges - 1) {
+  // The edges after the first window, up to the last (whose bit is last - 1).
+  const std::uint64_t up_to_last = last >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << last) - 1;
+  for (std::uint64_t edges = (tables.border_edge_cycles >> first << first) & up_to_last; edges != 0;
+       edges &= edges - 1) {
     const int cycle = std::countr_zero(edges) + 1;
     if (border_turns(vic, window_start(cycle))) stops |= std::uint64_t{1} << (cycle - 1);
   }
@@ -933,12 +1004,19 @@ int quiet_run_end(const VicII& vic, const CycleTables& tables, int first, int la
       ++cycle;
       continue;
     }
-    if (!quiet_window(vic, tables.kind[static_cast<std::size_t>(cycle)], cycle)) {
-      draw_window(vic, frame, log, tables.kind[static_cast<std::size_t>(cycle)], cycle);
+    const std::uint8_t kind = tables.kind[static_cast<std::size_t>(cycle)];
+    if (!quiet_window(vic, kind, cycle)) {
+      if (sprite_run_window(vic, frame, kind, cycle)) {
+        const int end = run_end(vic, tables, cycle, last, false);
+        draw_sprite_run(vic, *frame, log, cycle, end);
+        cycle = end + 1;
+        continue;
+      }
+      draw_window(vic, frame, log, kind, cycle);
       ++cycle;
       continue;
     }
-    const int end = quiet_run_end(vic, tables, cycle, last);
+    const int end = run_end(vic, tables, cycle, last, true);
     if (vic.main_border) {
       draw_border_run(vic, frame, cycle, end);
     } else {
@@ -1136,7 +1214,11 @@ void vic_cycle(VicII& vic, const VicView& view, std::uint8_t cpu_bus_value, Inde
   const int c = vic.cycle;
   const CycleTables& tables = tables_of(vic);
   const std::uint8_t kind = tables.kind[static_cast<std::size_t>(c)];
-  if (kind & cycle_kind::line_step) step_line(vic, c, log);
+  if (kind & cycle_kind::line_step) {
+    // The sprites' counters step: their waiting windows are drawn by them as they stood.
+    if (!vic.collisions_watched && vic.sprite_busy != 0) draw_through(vic, frame, log, c - 1);
+    step_line(vic, c, log);
+  }
   if (kind & cycle_kind::graphics_access) graphics_accesses(vic, view, c - first_fetch_cycle, 1);
   // Only the g-access in the cycle after a write to the mode bits goes by the bits before it.
   vic.fetch_control1 = vic.registers[vic_reg::control1];
@@ -1152,18 +1234,19 @@ void vic_cycle(VicII& vic, const VicView& view, std::uint8_t cpu_bus_value, Inde
   // The windows wait while they hold no sprite's pixels (nothing else they do is
   // seen by the CPU), to be drawn together at a write, at a sprite's access or at
   // the line's end.
-  if (sprites_active(vic, c) || (kind & cycle_kind::line_end)) draw_through(vic, frame, log, c);
+  if ((vic.collisions_watched && sprites_active(vic, c)) || (kind & cycle_kind::line_end))
+    draw_through(vic, frame, log, c);
   if (kind & cycle_kind::line_end) compare_vertical_border(vic);
 }
 
 int vic_quiet_cycles_ahead(const VicII& vic) {
-  if (vic.attention != 0 || vic.bad_line || vic.sprite_shifting != 0) return 0;
+  if (vic.attention != 0 || vic.bad_line || (vic.collisions_watched && vic.sprite_shifting != 0)) return 0;
   // The line's last cycle ends it: the cycles before it, from the next on.
   const int before_end = vic.timing->line_cycles - 1 - vic.cycle;
   if (before_end <= 0) return 0;
   const CycleTables& tables = tables_of(vic);
   std::uint64_t stops = tables.busy_cycles;
-  for (unsigned busy = vic.sprite_busy; busy != 0; busy &= busy - 1) {
+  for (unsigned busy = vic.collisions_watched ? vic.sprite_busy : 0; busy != 0; busy &= busy - 1) {
     const int start = vic.sprites[static_cast<std::size_t>(std::countr_zero(busy))].start_cycle;
     if (start > 0 && start <= 64) stops |= std::uint64_t{1} << (start - 1);
   }

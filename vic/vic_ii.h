@@ -96,6 +96,10 @@ struct VicII {
   // this line whose window is drawn, and a register write held for the windows
   // before it (the register and its value before).
   int drawn_cycle = vic_timing(VicModel::mos8565).line_cycles;
+  // A CPU may read the collisions, so that a window with a sprite's pixels is
+  // drawn in its own cycle. With none (the still frame) those windows wait too,
+  // to be drawn in runs.
+  bool collisions_watched = true;
   std::uint8_t held_register = 0;
   std::uint8_t held_value = 0;
   // What the next cycle has to do besides its accesses and pixels, left by a
