@@ -91,6 +91,12 @@ inline std::uint8_t saturating_increment(std::uint8_t count) {
 }
 
 inline void cpu_sample_lines(Cpu6510& cpu, InterruptLines lines, bool stolen) {
+  // Most cycles: no interrupt asked for, none on its way.
+  if (!(lines.irq | lines.nmi | cpu.nmi_line | cpu.nmi_pending)) {
+    cpu.irq_delay = 0;
+    cpu.stolen_cycle_counted = stolen;
+    return;
+  }
   const bool counts = !(stolen && cpu.stolen_cycle_counted);
   if (!lines.irq) {
     cpu.irq_delay = 0;
