@@ -937,6 +937,23 @@ std::uint64_t window_pixels(const std::uint8_t* row, int x0) {
   return colours;
 }
 
+// A border edge of a line the display window is open on, with no sprite's pixels
+// and no mode switch on its way, where the main border turns: on (`closes`) or off.
+bool main_border_turns_alone(const VicII& vic, std::uint8_t kind, int cycle, bool closes) {
+  if (!(kind & cycle_kind::border_edge) || vic.vertical_border || vic.main_border == closes ||
+      sprites_active(vic, cycle) || (vic.mcm_windows | static_cast<std::uint8_t>(vic.mode_lagging)) != 0)
+    return false;
+  const BorderTurn turn = border_turn(vic, window_start(cycle));
+  return turn.pixel >= 0 && !turn.vertical && turn.main == closes;
+}
+
+// The main border over a window of a run the graphics were drawn in.
+void put_border(const VicII& vic, IndexedImage* frame, int x0, BorderMasks border) {
+  if (frame == nullptr || vic.row < 0) return;
+  const std::uint8_t* row = frame->pixels.data() + vic.row * frame_width;
+  put_pixels(vic, window_pixels(row, x0), border, x0, vic.row, frame);
+}
+
 // Windows first to last of a sprite run: the graphics drawn as a run, then each
 // window's sprites over them, in turn (their collisions with them and each other).
 void draw_sprite_run(VicII& vic, IndexedImage& frame, VicFrameLog* log, int first, int last) {
@@ -1005,7 +1022,10 @@ int run_end(const VicII& vic, const CycleTables& tables, int first, int last, bo
       continue;
     }
     const std::uint8_t kind = tables.kind[static_cast<std::size_t>(cycle)];
-    if (!quiet_window(vic, kind, cycle)) {
+    // A run of the graphics may begin where the main border opens and end where it closes.
+    const bool quiet = quiet_window(vic, kind, cycle);
+    const bool opens = !quiet && main_border_turns_alone(vic, kind, cycle, false);
+    if (!quiet && !opens) {
       if (sprite_run_window(vic, frame, kind, cycle)) {
         const int end = run_end(vic, tables, cycle, last, false);
         draw_sprite_run(vic, *frame, log, cycle, end);
@@ -1016,11 +1036,23 @@ int run_end(const VicII& vic, const CycleTables& tables, int first, int last, bo
       ++cycle;
       continue;
     }
-    const int end = run_end(vic, tables, cycle, last, true);
+    const int x0 = window_start(cycle);
+    const BorderMasks opening = opens ? border_window(vic, x0) : BorderMasks{};
+    int end = run_end(vic, tables, cycle, last, true);
     if (vic.main_border) {
       draw_border_run(vic, frame, cycle, end);
-    } else {
-      draw_graphics_run(vic, frame, cycle, end);
+      cycle = end + 1;
+      continue;
+    }
+    const bool closes =
+        end < last && main_border_turns_alone(vic, tables.kind[static_cast<std::size_t>(end + 1)], end + 1, true);
+    if (closes) ++end;
+    draw_graphics_run(vic, frame, cycle, end);
+    if (opens) put_border(vic, frame, x0, opening);
+    if (closes) {
+      const int last_x0 = window_start(end);
+      put_border(vic, frame, last_x0, border_window(vic, last_x0));
+      if (vic.last_pixel_at >= 0) vic.last_pixel_register = vic_reg::border_colour;
     }
     cycle = end + 1;
   }
