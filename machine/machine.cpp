@@ -178,15 +178,21 @@ std::uint8_t read_bus(Machine& machine, std::uint16_t address) {
   return read_region_of(machine, address);
 }
 
-// A write to memory may be what a later g-access reads.
-void write_bus(Machine& machine, std::uint16_t address, std::uint8_t value) {
+// A write to memory the block map holds, false where it is not such; after the
+// VIC-II's owed cycles, as a later g-access may read it.
+bool write_mapped(Machine& machine, std::uint16_t address, std::uint8_t value) {
+  std::uint8_t* block = machine.blocks.write[memory_block(address)];
+  if (!block || address <= 1) return false;
   catch_up_vic(machine);
-  if (std::uint8_t* block = machine.blocks.write[memory_block(address)]; block && address > 1) {
-    block[address % memory_block_size] = value;
-  } else {
-    write_region_of(machine, address, value);
-    machine.vic_quiet = 0;
-  }
+  block[address % memory_block_size] = value;
+  return true;
+}
+
+void write_bus(Machine& machine, std::uint16_t address, std::uint8_t value) {
+  if (write_mapped(machine, address, value)) return;
+  catch_up_vic(machine);
+  write_region_of(machine, address, value);
+  machine.vic_quiet = 0;
 }
 
 bool is_memory(Region region) {
@@ -347,6 +353,35 @@ bool vic_half(Machine& machine, FrameWindow& window, RunFrame& run) {
   return whole;
 }
 
+// Whole cycles, from the next on, in which the CPU reaches memory the block map
+// holds while the VIC-II's cycles are quiet and both CIAs rest: nothing else
+// moves, BA stays high and the interrupt lines as they stand. Up to the first
+// cycle that is not such, left to the machine's loop; true where a cycle ended
+// the run (the CPU jammed, or the frame ran too long).
+bool run_cpu_alone(Machine& machine, std::uint64_t* cycles, std::uint64_t most_cycles) {
+  if (machine.vic_quiet == 0 || machine.cia1_ticking || machine.cia2_ticking || machine.vic_view_moved ||
+      vic_ba_low(machine.vic))
+    return false;
+  Cpu6510& cpu = machine.cpu;
+  const InterruptLines lines = interrupt_lines(machine);
+  while (machine.vic_quiet > 0 && !fetch_blocked(machine)) {
+    const BusCycle bus = cpu.bus;
+    if (bus.write) {
+      if (!write_mapped(machine, bus.address, bus.value)) return false;
+      machine.cpu_bus_value = bus.value;
+    } else if (const std::uint8_t* byte = mapped_byte(machine, bus.address)) {
+      machine.cpu_bus_value = *byte;
+    } else {
+      return false;
+    }
+    cpu_finish_cycle(cpu, machine.cpu_bus_value, lines);
+    if (run_ended(machine, ++*cycles, most_cycles)) return true;
+    --machine.vic_quiet;
+    ++machine.vic_owed;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool start_machine(const SavedMachine& saved, const C64Roms& roms, Machine* machine, StartRefusal* why_not) {
@@ -403,12 +438,16 @@ bool run_frame(Machine* machine, RunFrame* run) {
       return false;
     }
     cpu_and_cia_cycle(*machine);
-    if (run_ended(*machine, ++cycles, most_cycles)) {
+    bool ended = run_ended(*machine, ++cycles, most_cycles);
+    if (!ended) {
+      if (vic_half(*machine, window, *run)) return true;
+      ended = run_cpu_alone(*machine, &cycles, most_cycles);
+    }
+    if (ended) {
       catch_up_vic(*machine);
       machine->stopped = run_end_stop(*machine);
       return false;
     }
-    if (vic_half(*machine, window, *run)) return true;
   }
 }
 
