@@ -57,7 +57,7 @@ IndexedImage blank_frame(const VicTiming& timing) {
   std::array<std::uint8_t, vic_reg::space> chip_registers{};
   std::copy(registers.begin(), registers.end(), chip_registers.begin());
   VicII vic = vic_at_frame_start(chip_registers, model, view);
-  vic.collisions_watched = false;
+  vic.cpu_on_bus = false;
   // The frame's lines after its last shown one change no pixel of it.
   const int last_shown_line = (timing.first_shown_line + timing.shown_lines - 1) % timing.frame_lines;
   for (int cycle = 0; cycle < frame_cycles(timing); ++cycle) {

@@ -49,9 +49,9 @@ struct CycleTables {
   std::array<std::int8_t, vic_most_line_cycles + 1> first_fetch{};   // sprite whose p-access is in cycle c, or -1
   std::array<std::int8_t, vic_most_line_cycles + 1> second_fetch{};  // sprite whose last two s-accesses are in c, or -1
   // Bit c - 1 for cycle c up to 64, so that the quiet cycles ahead are counted in
-  // a few steps: a line's step or end, any sprite's accesses, sprite n's BA.
+  // a few steps: a line's step or end, sprite n's accesses, sprite n's BA.
   std::uint64_t busy_cycles = 0;
-  std::uint64_t sprite_access_cycles = 0;
+  std::array<std::uint64_t, 8> sprite_access_cycles{};
   std::array<std::uint64_t, 8> sprite_ba_cycles{};
   // The same for the windows that end a run of quiet ones: off screen, at a border edge.
   std::uint64_t off_screen_cycles = 0;
@@ -86,11 +86,12 @@ constexpr CycleTables make_cycle_tables(const VicTiming& timing) {
     if (c > 64) continue;
     const std::uint64_t cycle_bit = std::uint64_t{1} << (c - 1);
     if (kind & (cycle_kind::line_step | cycle_kind::line_end)) t.busy_cycles |= cycle_bit;
-    if (kind & cycle_kind::sprite_access) t.sprite_access_cycles |= cycle_bit;
     if (kind & cycle_kind::off_screen) t.off_screen_cycles |= cycle_bit;
     if (kind & cycle_kind::border_edge) t.border_edge_cycles |= cycle_bit;
     for (int n = 0; n < 8; ++n) {
       if ((t.ba_sprites[i] >> n) & 1) t.sprite_ba_cycles[static_cast<std::size_t>(n)] |= cycle_bit;
+      if (t.first_fetch[i] == n || t.second_fetch[i] == n)
+        t.sprite_access_cycles[static_cast<std::size_t>(n)] |= cycle_bit;
     }
   }
   return t;
@@ -230,9 +231,10 @@ void check_sprite_dma(VicII& vic) {
 }
 
 void sprite_first_access(VicII& vic, const VicView& view, int n, VicFrameLog* log) {
+  // Without DMA the pointer read is of no use: the first access with DMA reads it again.
+  if (!bit(vic.sprite_dma, n)) return;
   VicSprite& s = vic.sprites[static_cast<std::size_t>(n)];
   s.pointer = fetch(view, matrix_base(vic) + sprite_pointers_in_screen + static_cast<unsigned>(n));
-  if (!bit(vic.sprite_dma, n)) return;
   if (log != nullptr) {
     VicLineLog& line = log->lines[static_cast<std::size_t>(vic.line)];
     line.sprites_fetched |= static_cast<std::uint8_t>(1 << n);
@@ -799,8 +801,8 @@ bool quiet_window(const VicII& vic, std::uint8_t kind, int cycle) {
 // the frame shows, while the sprites' windows wait: one of a run drawn as the
 // graphics' run, the sprites over it.
 bool sprite_run_window(const VicII& vic, const IndexedImage* frame, std::uint8_t kind, int cycle) {
-  return !vic.collisions_watched && sprites_active(vic, cycle) && frame != nullptr && vic.row >= 0 &&
-         !vic.main_border && !vic.vertical_border && window_holds_still(vic, kind, cycle);
+  return !vic.cpu_on_bus && sprites_active(vic, cycle) && frame != nullptr && vic.row >= 0 && !vic.main_border &&
+         !vic.vertical_border && window_holds_still(vic, kind, cycle);
 }
 
 // Windows first to last under the main border: the border colour, and the cells
@@ -1248,7 +1250,7 @@ void vic_cycle(VicII& vic, const VicView& view, std::uint8_t cpu_bus_value, Inde
   const std::uint8_t kind = tables.kind[static_cast<std::size_t>(c)];
   if (kind & cycle_kind::line_step) {
     // The sprites' counters step: their waiting windows are drawn by them as they stood.
-    if (!vic.collisions_watched && vic.sprite_busy != 0) draw_through(vic, frame, log, c - 1);
+    if (!vic.cpu_on_bus && vic.sprite_busy != 0) draw_through(vic, frame, log, c - 1);
     step_line(vic, c, log);
   }
   if (kind & cycle_kind::graphics_access) graphics_accesses(vic, view, c - first_fetch_cycle, 1);
@@ -1266,26 +1268,25 @@ void vic_cycle(VicII& vic, const VicView& view, std::uint8_t cpu_bus_value, Inde
   // The windows wait while they hold no sprite's pixels (nothing else they do is
   // seen by the CPU), to be drawn together at a write, at a sprite's access or at
   // the line's end.
-  if ((vic.collisions_watched && sprites_active(vic, c)) || (kind & cycle_kind::line_end))
-    draw_through(vic, frame, log, c);
+  if ((vic.cpu_on_bus && sprites_active(vic, c)) || (kind & cycle_kind::line_end)) draw_through(vic, frame, log, c);
   if (kind & cycle_kind::line_end) compare_vertical_border(vic);
 }
 
 int vic_quiet_cycles_ahead(const VicII& vic) {
-  if (vic.attention != 0 || vic.bad_line || (vic.collisions_watched && vic.sprite_shifting != 0)) return 0;
+  if (vic.attention != 0 || vic.bad_line || (vic.cpu_on_bus && vic.sprite_shifting != 0)) return 0;
   // The line's last cycle ends it: the cycles before it, from the next on.
   const int before_end = vic.timing->line_cycles - 1 - vic.cycle;
   if (before_end <= 0) return 0;
   const CycleTables& tables = tables_of(vic);
   std::uint64_t stops = tables.busy_cycles;
-  for (unsigned busy = vic.collisions_watched ? vic.sprite_busy : 0; busy != 0; busy &= busy - 1) {
+  for (unsigned busy = vic.cpu_on_bus ? vic.sprite_busy : 0; busy != 0; busy &= busy - 1) {
     const int start = vic.sprites[static_cast<std::size_t>(std::countr_zero(busy))].start_cycle;
     if (start > 0 && start <= 64) stops |= std::uint64_t{1} << (start - 1);
   }
-  if (vic.sprite_dma != 0) {
-    stops |= tables.sprite_access_cycles;
-    for (unsigned dma = vic.sprite_dma; dma != 0; dma &= dma - 1)
-      stops |= tables.sprite_ba_cycles[static_cast<std::size_t>(std::countr_zero(dma))];
+  // A sprite without DMA makes no access (its pointer is read with its DMA on).
+  for (unsigned dma = vic.sprite_dma; dma != 0; dma &= dma - 1) {
+    const auto n = static_cast<std::size_t>(std::countr_zero(dma));
+    stops |= tables.sprite_access_cycles[n] | (vic.cpu_on_bus ? tables.sprite_ba_cycles[n] : 0);
   }
   // Bit 0 is the next cycle's (vic.cycle is at most 63 here).
   const std::uint64_t ahead = stops >> vic.cycle;
@@ -1298,8 +1299,12 @@ void vic_quiet_cycles(VicII& vic, const VicView& view, int cycles) {
   const int first = std::max(vic.cycle + 1, first_fetch_cycle);
   const int last = std::min(vic.cycle + cycles, first_fetch_cycle + columns - 1);
   graphics_accesses(vic, view, first - first_fetch_cycle, last - first + 1);
+  // BA as they leave it: low through those at their end a sprite holds it low in.
+  const std::array<std::uint8_t, vic_most_line_cycles + 1>& ba_sprites = tables_of(vic).ba_sprites;
+  int low = 0;
+  while (low < cycles && (vic.sprite_dma & ba_sprites[static_cast<std::size_t>(vic.cycle + cycles - low)])) ++low;
+  vic.ba_low_cycles = low == cycles ? vic.ba_low_cycles + low : low;
   vic.cycle += cycles;
-  vic.ba_low_cycles = 0;
 }
 
 std::uint8_t vic_read(VicII& vic, unsigned reg) {

@@ -96,10 +96,11 @@ struct VicII {
   // this line whose window is drawn, and a register write held for the windows
   // before it (the register and its value before).
   int drawn_cycle = vic_timing(VicModel::mos8565).line_cycles;
-  // A CPU may read the collisions, so that a window with a sprite's pixels is
-  // drawn in its own cycle. With none (the still frame) those windows wait too,
-  // to be drawn in runs.
-  bool collisions_watched = true;
+  // A CPU shares the bus: it may read the collisions, so that a window with a
+  // sprite's pixels is drawn in its own cycle, and BA holds it. With none (the
+  // still frame) those windows wait too, to be drawn in runs, and the cycles a
+  // sprite holds BA low in are quiet.
+  bool cpu_on_bus = true;
   std::uint8_t held_register = 0;
   std::uint8_t held_value = 0;
   // What the next cycle has to do besides its accesses and pixels, left by a
@@ -210,7 +211,8 @@ void vic_cycle(VicII& vic, const VicView& view, std::uint8_t cpu_bus_value, Inde
 // Quiet cycles: those in which the chip makes a g-access (or an idle one) and no
 // more, BA high and its interrupt line unchanged, their windows left to be drawn
 // later; no line begins, steps or ends in them, no c- or s-access is made, no
-// sprite has pixels, nothing a write left is pending. A machine may owe the chip
+// sprite has pixels, nothing a write left is pending. (Without a CPU on its bus a
+// sprite may have pixels in them and hold BA low.) A machine may owe the chip
 // such cycles while its CPU reads memory, and run them before any other access: a
 // write (the chip's later g-accesses may read it), an I/O read or write (after
 // which it asks again). How many of the cycles after the present one are quiet:

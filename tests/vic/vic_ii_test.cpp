@@ -352,13 +352,16 @@ TEST(VicTiming, AD011WriteInCycle14ForcesABadLineThatLeavesRcCountingAndReadsThe
 
 // A chip that runs its quiet cycles a run at a time draws and ends as one that
 // runs every cycle: over two frames of text, a scrolled bitmap with its bad lines
-// and sprites that start, stretch and collide, with writes that land inside runs.
+// and sprites that start, stretch and collide, with writes that land inside runs;
+// the sprites also on a chip with no CPU on its bus, whose quiet cycles hold
+// sprites' pixels and BA low.
 TEST(VicQuietCycles, RunAtATimeTheyDrawAndLeaveWhatEachCycleDoes) {
   struct QuietCase {
     const char* name;
     VicModel model;
     Registers registers;
     std::vector<Write> writes;
+    bool cpu_on_bus = true;
   };
   Registers text = plain_registers();
   Registers sprites = plain_registers();
@@ -385,13 +388,16 @@ TEST(VicQuietCycles, RunAtATimeTheyDrawAndLeaveWhatEachCycleDoes) {
        {{70, 24, 0x16, 0x1b}, {80, 40, 0x11, 0x3e}, {90, 22, 0x00, 90}, {120, 33, 0x2400 + 7, 0xaa, true}}},
       {"NTSC text", VicModel::mos8562, text, {{60, 44, 0x20, 3}}},
       {"sprites colliding", VicModel::mos8565, sprites, {}},
+      {"sprites, no CPU", VicModel::mos6569, sprites, {}, false},
   };
   // Each line of the sprites' collisions, their registers read and the interrupts
   // acknowledged, so that every collision raises its interrupt again (a "write" to
   // $D01E or $D01F here is the CPU's read of it).
   for (int line = 84; line < 110; ++line) {
-    for (const unsigned reg : {0x1eu, 0x1fu}) cases[3].writes.push_back({line, 2 + static_cast<int>(reg & 1), reg, 0});
-    cases[3].writes.push_back({line, 4, 0x19, 0x0f});
+    for (QuietCase* c : {&cases[3], &cases[4]}) {
+      for (const unsigned reg : {0x1eu, 0x1fu}) c->writes.push_back({line, 2 + static_cast<int>(reg & 1), reg, 0});
+      c->writes.push_back({line, 4, 0x19, 0x0f});
+    }
   }
   Memory memory = patterned_memory();
   for (unsigned i = 0; i < 8192; ++i) memory.bank[0x2000 + i] = static_cast<std::uint8_t>(i * 13 + (i >> 5));
@@ -400,6 +406,7 @@ TEST(VicQuietCycles, RunAtATimeTheyDrawAndLeaveWhatEachCycleDoes) {
     SCOPED_TRACE(c.name);
     const VicTiming& timing = vic_timing(c.model);
     VicII each = vic_at_frame_start(c.registers, c.model, memory.view());
+    each.cpu_on_bus = c.cpu_on_bus;
     VicII quiet = each;
     Memory each_memory = memory;
     Memory quiet_memory = memory;
@@ -417,16 +424,16 @@ TEST(VicQuietCycles, RunAtATimeTheyDrawAndLeaveWhatEachCycleDoes) {
         }
       }
     };
-    // What the CPU sees after each cycle: the interrupt line and BA.
-    std::vector<std::pair<bool, bool>> seen;
+    // What the CPU sees after each cycle: the interrupt line and BA (how long low).
+    std::vector<std::pair<bool, int>> seen;
     for (int cycle = 0; cycle < 2 * frame_cycles(timing); ++cycle) {
       vic_cycle(each, each_memory.view(), 0xff, &each_frame);
-      seen.emplace_back(vic_irq(each), vic_ba_low(each));
+      seen.emplace_back(vic_irq(each), each.ba_low_cycles);
       write_due(each, each_memory);
     }
     for (int cycle = 0; cycle < 2 * frame_cycles(timing);) {
       vic_cycle(quiet, quiet_memory.view(), 0xff, &quiet_frame);
-      ASSERT_EQ(std::make_pair(vic_irq(quiet), vic_ba_low(quiet)), seen[static_cast<std::size_t>(cycle)])
+      ASSERT_EQ(std::make_pair(vic_irq(quiet), quiet.ba_low_cycles), seen[static_cast<std::size_t>(cycle)])
           << quiet.line << " " << quiet.cycle;
       write_due(quiet, quiet_memory);
       ++cycle;
@@ -437,11 +444,16 @@ TEST(VicQuietCycles, RunAtATimeTheyDrawAndLeaveWhatEachCycleDoes) {
       }
       vic_quiet_cycles(quiet, quiet_memory.view(), ahead);
       if (ahead > 0) {
-        ASSERT_FALSE(vic_ba_low(quiet)) << quiet.line << " " << quiet.cycle;
+        ASSERT_EQ(quiet.ba_low_cycles, seen[static_cast<std::size_t>(cycle + ahead - 1)].second)
+            << quiet.line << " " << quiet.cycle;
       }
       for (int i = 0; i < ahead; ++i) {
-        // BA high and the interrupt line unchanged in every quiet cycle.
-        ASSERT_EQ(std::make_pair(vic_irq(quiet), false), seen[static_cast<std::size_t>(cycle + i)]) << quiet.line;
+        // The interrupt line unchanged in every quiet cycle, and BA high where a CPU shares the bus.
+        const auto& [irq, ba_low_cycles] = seen[static_cast<std::size_t>(cycle + i)];
+        ASSERT_EQ(vic_irq(quiet), irq) << quiet.line;
+        if (c.cpu_on_bus) {
+          ASSERT_EQ(ba_low_cycles, 0) << quiet.line;
+        }
       }
       cycle += ahead;
       write_due(quiet, quiet_memory);
