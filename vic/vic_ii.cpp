@@ -53,6 +53,8 @@ struct CycleTables {
   std::uint64_t busy_cycles = 0;
   std::array<std::uint64_t, 8> sprite_access_cycles{};
   std::array<std::uint64_t, 8> sprite_ba_cycles{};
+  // A bad line's cycles of a c- and a g-access and nothing else.
+  std::uint64_t matrix_cycles = 0;
   // The same for the windows that end a run of quiet ones: off screen, at a border edge.
   std::uint64_t off_screen_cycles = 0;
   std::uint64_t border_edge_cycles = 0;
@@ -86,6 +88,9 @@ constexpr CycleTables make_cycle_tables(const VicTiming& timing) {
     if (c > 64) continue;
     const std::uint64_t cycle_bit = std::uint64_t{1} << (c - 1);
     if (kind & (cycle_kind::line_step | cycle_kind::line_end)) t.busy_cycles |= cycle_bit;
+    if ((kind & cycle_kind::matrix_access) && (kind & cycle_kind::graphics_access) &&
+        !(kind & (cycle_kind::line_step | cycle_kind::line_end)))
+      t.matrix_cycles |= cycle_bit;
     if (kind & cycle_kind::off_screen) t.off_screen_cycles |= cycle_bit;
     if (kind & cycle_kind::border_edge) t.border_edge_cycles |= cycle_bit;
     for (int n = 0; n < 8; ++n) {
@@ -1273,12 +1278,14 @@ void vic_cycle(VicII& vic, const VicView& view, std::uint8_t cpu_bus_value, Inde
 }
 
 int vic_quiet_cycles_ahead(const VicII& vic) {
-  if (vic.attention != 0 || vic.bad_line || (vic.cpu_on_bus && vic.sprite_shifting != 0)) return 0;
+  if (vic.attention != 0 || (vic.cpu_on_bus && (vic.bad_line || vic.sprite_shifting != 0))) return 0;
+  // Without a CPU a bad line's c-accesses are quiet once past the three that find the bus the CPU's.
+  if (vic.bad_line && vic.ba_low_cycles < 3) return 0;
   // The line's last cycle ends it: the cycles before it, from the next on.
   const int before_end = vic.timing->line_cycles - 1 - vic.cycle;
   if (before_end <= 0) return 0;
   const CycleTables& tables = tables_of(vic);
-  std::uint64_t stops = tables.busy_cycles;
+  std::uint64_t stops = tables.busy_cycles | (vic.bad_line ? ~tables.matrix_cycles : 0);
   for (unsigned busy = vic.cpu_on_bus ? vic.sprite_busy : 0; busy != 0; busy &= busy - 1) {
     const int start = vic.sprites[static_cast<std::size_t>(std::countr_zero(busy))].start_cycle;
     if (start > 0 && start <= 64) stops |= std::uint64_t{1} << (start - 1);
@@ -1295,6 +1302,16 @@ int vic_quiet_cycles_ahead(const VicII& vic) {
 
 void vic_quiet_cycles(VicII& vic, const VicView& view, int cycles) {
   if (cycles <= 0) return;
+  if (vic.bad_line) {
+    // A c-access after each g-access, BA low all along.
+    for (int i = 0; i < cycles; ++i) {
+      ++vic.cycle;
+      graphics_accesses(vic, view, vic.cycle - first_fetch_cycle, 1);
+      ++vic.ba_low_cycles;
+      matrix_access(vic, view);
+    }
+    return;
+  }
   // The g-access cycles among them lie together.
   const int first = std::max(vic.cycle + 1, first_fetch_cycle);
   const int last = std::min(vic.cycle + cycles, first_fetch_cycle + columns - 1);

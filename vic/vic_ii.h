@@ -212,7 +212,8 @@ void vic_cycle(VicII& vic, const VicView& view, std::uint8_t cpu_bus_value, Inde
 // more, BA high and its interrupt line unchanged, their windows left to be drawn
 // later; no line begins, steps or ends in them, no c- or s-access is made, no
 // sprite has pixels, nothing a write left is pending. (Without a CPU on its bus a
-// sprite may have pixels in them and hold BA low.) A machine may owe the chip
+// sprite may have pixels in them and hold BA low, and a bad line's c-accesses past
+// its first three are quiet too.) A machine may owe the chip
 // such cycles while its CPU reads memory, and run them before any other access: a
 // write (the chip's later g-accesses may read it), an I/O read or write (after
 // which it asks again). How many of the cycles after the present one are quiet:
