@@ -1267,7 +1267,7 @@ void vic_cycle(VicII& vic, const VicView& view, std::uint8_t cpu_bus_value, Inde
   vic.ba_low_cycles = ba_low ? vic.ba_low_cycles + 1 : 0;
   if (vic.bad_line && (kind & cycle_kind::matrix_access)) matrix_access(vic, view);
 
-  // Without DMA a sprite's p-access reads a pointer nothing uses: its first access with DMA reads it again.
+  // Without DMA a sprite makes no access (see sprite_first_access).
   if ((kind & cycle_kind::sprite_access) && vic.sprite_dma != 0) sprite_accesses(vic, view, c, frame, log);
 
   // The windows wait while they hold no sprite's pixels (nothing else they do is
