@@ -209,6 +209,16 @@ void aim_sprite(VicII& vic, int n) {
   vic.sprite_starts[static_cast<std::size_t>(s.start_cycle)] |= bit_n;
 }
 
+// Bit c - 1 for each cycle c (up to 64) whose window an armed sprite starts in.
+std::uint64_t sprite_start_cycles(const VicII& vic) {
+  std::uint64_t cycles = 0;
+  for (unsigned busy = vic.sprite_busy; busy != 0; busy &= busy - 1) {
+    const int start = vic.sprites[static_cast<std::size_t>(std::countr_zero(busy))].start_cycle;
+    if (start > 0 && start <= 64) cycles |= std::uint64_t{1} << (start - 1);
+  }
+  return cycles;
+}
+
 void aim_sprites(VicII& vic) {
   for (int n = 0; n < 8; ++n) aim_sprite(vic, n);
 }
@@ -693,6 +703,18 @@ void log_shown_sprites(const VicII& vic, const SpritePixels& sprites, std::uint8
   }
 }
 
+// The sprites of the window from x0 over its graphics' `colours`, whose
+// foreground is `foreground`: their collisions, those shown in the log when one
+// is given; the register of the one on top at the window's last pixel, or 0.
+std::uint8_t sprites_over(VicII& vic, int x0, std::uint8_t foreground, BorderMasks border, VicFrameLog* log,
+                          std::uint64_t* colours) {
+  const SpritePixels sprites = sprite_window(vic, x0);
+  collide(vic, sprites, foreground);
+  const auto in_front = static_cast<std::uint8_t>(sprites.shown & ~(sprites.behind & foreground));
+  if (log != nullptr) log_shown_sprites(vic, sprites, in_front, border, x0, log);
+  return mix_sprites(sprites, in_front, colours);
+}
+
 // Pixels x to x + count - 1 of `colours` (pixel i in byte i) into the row, but
 // only those from column `from` to `to`.
 void put_clipped(std::uint8_t* row, int x, std::uint64_t colours, int count, int from, int to) {
@@ -774,12 +796,8 @@ void note_last_pixel(VicII& vic, const SequencerStep& step, const GraphicsPixels
   if (mcm_windows != 0) with_mcm_switch(vic, mcm_windows, step, border, sprites, &graphics);
   std::uint8_t sprite_register = 0;
   if (sprites) {
-    const SpritePixels sprite_pixels = sprite_window(vic, step.x0);
-    collide(vic, sprite_pixels, graphics.foreground);
-    const auto in_front =
-        static_cast<std::uint8_t>(sprite_pixels.shown & ~(sprite_pixels.behind & graphics.foreground));
-    sprite_register = mix_sprites(sprite_pixels, in_front, &graphics.colours);
-    if (on_screen && log != nullptr) log_shown_sprites(vic, sprite_pixels, in_front, border, step.x0, log);
+    sprite_register =
+        sprites_over(vic, step.x0, graphics.foreground, border, on_screen ? log : nullptr, &graphics.colours);
   }
   if (!on_screen) return;
   put_pixels(vic, graphics.colours, border, step.x0, row, frame);
@@ -789,14 +807,17 @@ void note_last_pixel(VicII& vic, const SequencerStep& step, const GraphicsPixels
 
 const CycleTables& tables_of(const VicII& vic) { return cycle_tables[static_cast<std::size_t>(vic.timing->model)]; }
 
-// A window that is neither off screen nor one the border turns in, with no sprite's
-// pixels, no mode switch on its way, and not in the vertical border alone: one of
-// a run of such windows, drawn together while the registers hold still.
+// A switch of $D011's mode bits or of MCM still reaches into the next window.
+bool mode_switch_due(const VicII& vic) { return (vic.mcm_windows | static_cast<std::uint8_t>(vic.mode_lagging)) != 0; }
+
+// A window neither off screen nor one the border turns in, with no mode switch on its way.
 bool window_holds_still(const VicII& vic, std::uint8_t kind, int cycle) {
-  return (vic.mcm_windows | static_cast<std::uint8_t>(vic.mode_lagging)) == 0 && !(kind & cycle_kind::off_screen) &&
+  return !mode_switch_due(vic) && !(kind & cycle_kind::off_screen) &&
          !((kind & cycle_kind::border_edge) && border_turns(vic, window_start(cycle)));
 }
 
+// Such a window with no sprite's pixels and not in the vertical border alone: one
+// of a run of such windows, drawn together while the registers hold still.
 bool quiet_window(const VicII& vic, std::uint8_t kind, int cycle) {
   return !sprites_active(vic, cycle) && window_holds_still(vic, kind, cycle) &&
          (vic.main_border || !vic.vertical_border);
@@ -948,7 +969,7 @@ std::uint64_t window_pixels(const std::uint8_t* row, int x0) {
 // and no mode switch on its way, where the main border turns: on (`closes`) or off.
 bool main_border_turns_alone(const VicII& vic, std::uint8_t kind, int cycle, bool closes) {
   if (!(kind & cycle_kind::border_edge) || vic.vertical_border || vic.main_border == closes ||
-      sprites_active(vic, cycle) || (vic.mcm_windows | static_cast<std::uint8_t>(vic.mode_lagging)) != 0)
+      sprites_active(vic, cycle) || mode_switch_due(vic))
     return false;
   const BorderTurn turn = border_turn(vic, window_start(cycle));
   return turn.pixel >= 0 && !turn.vertical && turn.main == closes;
@@ -973,13 +994,8 @@ void draw_sprite_run(VicII& vic, IndexedImage& frame, VicFrameLog* log, int firs
     if (!sprites_active(vic, cycle)) continue;
     const int x0 = window_start(cycle);
     const std::uint8_t foreground = foregrounds[static_cast<std::size_t>(cycle - first)];
-    const SpritePixels sprites = sprite_window(vic, x0);
-    collide(vic, sprites, foreground);
-    const auto in_front = static_cast<std::uint8_t>(sprites.shown & ~(sprites.behind & foreground));
-    if (log != nullptr) log_shown_sprites(vic, sprites, in_front, BorderMasks{0, 0}, x0, log);
-    if (in_front == 0) continue;
     std::uint64_t colours = window_pixels(row, x0);
-    sprite_register = mix_sprites(sprites, in_front, &colours);
+    sprite_register = sprites_over(vic, x0, foreground, BorderMasks{0, 0}, log, &colours);
     put_clipped(row, x0, colours, 8, 0, frame_width - 1);
   }
   // The last window's last pixel, which a colour write may turn grey, may be a sprite's.
@@ -992,10 +1008,7 @@ void draw_sprite_run(VicII& vic, IndexedImage& frame, VicFrameLog* log, int firs
 int run_end(const VicII& vic, const CycleTables& tables, int first, int last, bool sprites_end_it) {
   // Every window from cycle 62 on is off screen, so that the run ends by 61.
   std::uint64_t stops = tables.off_screen_cycles;
-  for (unsigned busy = sprites_end_it ? vic.sprite_busy : 0; busy != 0; busy &= busy - 1) {
-    const int start = vic.sprites[static_cast<std::size_t>(std::countr_zero(busy))].start_cycle;
-    if (start > 0 && start <= 64) stops |= std::uint64_t{1} << (start - 1);
-  }
+  if (sprites_end_it) stops |= sprite_start_cycles(vic);
   // The edges after the first window, up to the last (whose bit is last - 1).
   const std::uint64_t up_to_last = last >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << last) - 1;
   for (std::uint64_t edges = (tables.border_edge_cycles >> first << first) & up_to_last; edges != 0;
@@ -1286,10 +1299,7 @@ int vic_quiet_cycles_ahead(const VicII& vic) {
   if (before_end <= 0) return 0;
   const CycleTables& tables = tables_of(vic);
   std::uint64_t stops = tables.busy_cycles | (vic.bad_line ? ~tables.matrix_cycles : 0);
-  for (unsigned busy = vic.cpu_on_bus ? vic.sprite_busy : 0; busy != 0; busy &= busy - 1) {
-    const int start = vic.sprites[static_cast<std::size_t>(std::countr_zero(busy))].start_cycle;
-    if (start > 0 && start <= 64) stops |= std::uint64_t{1} << (start - 1);
-  }
+  if (vic.cpu_on_bus) stops |= sprite_start_cycles(vic);
   // A sprite without DMA makes no access (its pointer is read with its DMA on).
   for (unsigned dma = vic.sprite_dma; dma != 0; dma &= dma - 1) {
     const auto n = static_cast<std::size_t>(std::countr_zero(dma));
