@@ -3,6 +3,8 @@
 // machine stands between the VIC-II's half and the CPU's, as VICE saves it.
 #include "machine/machine.h"
 
+#include <algorithm>
+
 namespace snapgrab {
 namespace {
 
@@ -357,29 +359,49 @@ bool vic_half(Machine& machine, FrameWindow& window, RunFrame& run) {
 // holds while the VIC-II's cycles are quiet and both CIAs rest: nothing else
 // moves, BA stays high and the interrupt lines as they stand. Up to the first
 // cycle that is not such, left to the machine's loop; true where a cycle ended
-// the run (the CPU jammed, or the frame ran too long).
+// the run (the CPU jammed, or the frame ran too long). What the cycles move is
+// counted in locals, as a store to memory could be any field of the machine.
 bool run_cpu_alone(Machine& machine, std::uint64_t* cycles, std::uint64_t most_cycles) {
   if (machine.vic_quiet == 0 || machine.cia1_ticking || machine.cia2_ticking || machine.vic_view_moved ||
       vic_ba_low(machine.vic))
     return false;
   Cpu6510& cpu = machine.cpu;
   const InterruptLines lines = interrupt_lines(machine);
-  while (machine.vic_quiet > 0 && !fetch_blocked(machine)) {
+  const BlockMap& blocks = machine.blocks;
+  const int quiet = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(machine.vic_quiet),
+                                                              most_cycles + 1 - *cycles));
+  int ran = 0, owed = 0;
+  std::uint8_t bus_value = machine.cpu_bus_value;
+  while (ran < quiet) {
+    if (fetch_blocked(machine)) break;
     const BusCycle bus = cpu.bus;
+    // The processor port's two bytes are never in the block map.
+    if (bus.address <= 1) break;
+    const unsigned block = memory_block(bus.address);
     if (bus.write) {
-      if (!write_mapped(machine, bus.address, bus.value)) return false;
-      machine.cpu_bus_value = bus.value;
-    } else if (const std::uint8_t* byte = mapped_byte(machine, bus.address)) {
-      machine.cpu_bus_value = *byte;
+      std::uint8_t* bytes = blocks.write[block];
+      if (bytes == nullptr) break;
+      // After the VIC-II's cycles before it, as a later g-access may read the byte.
+      machine.vic_owed += owed;
+      owed = 0;
+      catch_up_vic(machine);
+      bytes[bus.address % memory_block_size] = bus.value;
+      bus_value = bus.value;
     } else {
-      return false;
+      const std::uint8_t* bytes = blocks.read[block];
+      if (bytes == nullptr) break;
+      bus_value = bytes[bus.address % memory_block_size];
     }
-    cpu_finish_cycle(cpu, machine.cpu_bus_value, lines);
-    if (run_ended(machine, ++*cycles, most_cycles)) return true;
-    --machine.vic_quiet;
-    ++machine.vic_owed;
+    cpu_finish_cycle(cpu, bus_value, lines);
+    ++ran;
+    ++owed;
+    if (cpu_jammed(cpu)) break;
   }
-  return false;
+  machine.cpu_bus_value = bus_value;
+  machine.vic_owed += owed;
+  machine.vic_quiet -= ran;
+  *cycles += static_cast<std::uint64_t>(ran);
+  return run_ended(machine, *cycles, most_cycles);
 }
 
 }  // namespace

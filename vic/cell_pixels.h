@@ -84,7 +84,7 @@ inline constexpr std::array<std::uint8_t, 256> mirrored = make_mirrored();
 // Inline: the VIC-II makes one every cycle of the display window.
 // The cell of graphics byte `graphics` (bit 7 leftmost) with screen byte `screen`
 // and colour nibble `colour`; `background` is $D021-$D024.
-inline CellPixels cell_pixels(ScreenMode mode, const std::array<std::uint8_t, 4>& background, std::uint8_t screen,
+[[gnu::always_inline]] inline CellPixels cell_pixels(ScreenMode mode, const std::array<std::uint8_t, 4>& background, std::uint8_t screen,
                               std::uint8_t colour, std::uint8_t graphics) {
   using namespace cell_detail;
   const CellColours cell = cell_colours(mode, background, screen, colour);

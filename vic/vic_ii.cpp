@@ -296,14 +296,19 @@ void graphics_accesses(VicII& vic, const VicView& view, int first, int count) {
     vic.idle = false;
   }
   const bool bitmap = control1 & vic_reg::bmm;
-  const unsigned base = bitmap ? bitmap_base(vic) : character_base(vic);
+  const unsigned base = (bitmap ? bitmap_base(vic) : character_base(vic)) | vic.rc;
+  // Held apart from the chip, as the cells' stores could otherwise be its counters.
+  const VicView seen = view;
+  unsigned vc = vic.vc, vmli = vic.vmli;
   for (; cell != end; ++cell) {
-    const std::uint8_t screen = vic.matrix_screen[vic.vmli];
-    const unsigned address = bitmap ? base | vic.vc << 3 | vic.rc : base | screen * 8u | vic.rc;
-    *cell = {fetch(view, address & mask), screen, vic.matrix_colour[vic.vmli]};
-    vic.vc = (vic.vc + 1) & 1023;
-    vic.vmli = vic.vmli + 1 == columns ? 0 : vic.vmli + 1;
+    const std::uint8_t screen = vic.matrix_screen[vmli];
+    const unsigned address = bitmap ? base | vc << 3 : base | screen * 8u;
+    *cell = {fetch(seen, address & mask), screen, vic.matrix_colour[vmli]};
+    vc = (vc + 1) & 1023;
+    vmli = vmli + 1 == columns ? 0 : vmli + 1;
   }
+  vic.vc = vc;
+  vic.vmli = vmli;
 }
 
 // The c-access of a bad line. In its first three cycles of BA low the CPU still
@@ -858,33 +863,42 @@ VicCell loaded_cell(const VicII& vic, int cell) {
                                      : VicCell{0, vic.shifting.screen, vic.shifting.colour};
 }
 
-// The sequencer loads cell `cell` of the line's: its pixels.
+// The sequencer loads cell `n` of the line's `cells` into `shifting`: its pixels.
+// Past the last cell the shift register runs out: zeros, with the last c-data.
 template <ScreenMode mode>
-[[gnu::always_inline]] inline CellPixels load_cell_pixels(VicII& vic, int cell) {
-  vic.shifting = loaded_cell(vic, cell);
-  return cell_pixels(mode, vic.background, vic.shifting.screen, vic.shifting.colour, vic.shifting.graphics);
+[[gnu::always_inline]] inline CellPixels load_cell_pixels(const VicCell* cells,
+                                                          const std::array<std::uint8_t, 4>& background, int n,
+                                                          VicCell* shifting) {
+  *shifting = n >= 0 && n < columns ? cells[n] : VicCell{0, shifting->screen, shifting->colour};
+  return cell_pixels(mode, background, shifting->screen, shifting->colour, shifting->graphics);
 }
 
 // `count` cells loaded from cell `cell` on, put in the row from pixel x on
 // (columns `from` to `to` only, which clip the first and last alone), their
-// foregrounds in `foregrounds` when not null; the last one's pixels. A loop for each mode, so that the mode's colours
-// are not chosen again for every cell.
+// foregrounds in `foregrounds` when not null; the last one's pixels. A loop for
+// each mode, so that the mode's colours are not chosen again for every cell; the
+// chip's state is read into locals first, as a store to the row could be any of it.
 template <ScreenMode mode>
 CellPixels put_cells(VicII& vic, std::uint8_t* row, int cell, int count, int x, int from, int to,
                      std::uint8_t* foregrounds) {
-  CellPixels fresh = load_cell_pixels<mode>(vic, cell);
+  const std::array<std::uint8_t, 4> background = vic.background;
+  const VicCell* cells = vic.cells.data();
+  VicCell shifting = vic.shifting;
+  const auto load = [&](int n) { return load_cell_pixels<mode>(cells, background, n, &shifting); };
+  CellPixels fresh = load(cell);
   put_clipped(row, x, fresh.colours, 8, from, to);
   if (foregrounds != nullptr) foregrounds[0] = fresh.foreground;
   for (int i = 1; i < count - 1; ++i) {
-    fresh = load_cell_pixels<mode>(vic, cell + i);
+    fresh = load(cell + i);
     std::memcpy(row + x + 8 * i, &fresh.colours, sizeof fresh.colours);
     if (foregrounds != nullptr) foregrounds[i] = fresh.foreground;
   }
   if (count > 1) {
-    fresh = load_cell_pixels<mode>(vic, cell + count - 1);
+    fresh = load(cell + count - 1);
     put_clipped(row, x + 8 * (count - 1), fresh.colours, 8, from, to);
     if (foregrounds != nullptr) foregrounds[count - 1] = fresh.foreground;
   }
+  vic.shifting = shifting;
   return fresh;
 }
 
