@@ -83,8 +83,10 @@ constexpr std::uint16_t nmi_vector = 0xfffa, irq_vector = 0xfffe;
 constexpr std::uint8_t poll_delay = 1;
 constexpr std::uint8_t poll_delay_after_branch = 2;
 
+}  // namespace
+
 // clang-format off
-enum class Op : std::uint8_t {
+enum class CpuOperation : std::uint8_t {
   // Read the operand.
   LDA, LDX, LDY, LAX, ORA, AND, EOR, ADC, SBC, CMP, CPX, CPY, BIT, NOP, LAS, ANC, ALR, ARR, ANE, LXA, SBX,
   // Write it.
@@ -98,6 +100,20 @@ enum class Op : std::uint8_t {
 };
 // clang-format on
 
+// imp implied (or A), imm #byte, zp/zpx/zpy zero page (indexed), abs/abx/aby
+// absolute (indexed), izx (zp,X), izy (zp),Y, rel a branch, jmi JMP (ind).
+// clang-format off
+enum class CpuMode : std::uint8_t {
+  imp, imm, zp, zpx, zpy, abs, abx, aby, izx, izy,
+  rel, jmp, jmi, jsr, rts, rti, brk, push, pull, jam,
+};
+// clang-format on
+
+namespace {
+
+using Op = CpuOperation;
+using Mode = CpuMode;
+
 enum class Access : std::uint8_t { read, write, modify };
 
 Access access_of(Op op) {
@@ -105,15 +121,6 @@ Access access_of(Op op) {
   if (op < Op::ASL) return Access::write;
   return Access::modify;
 }
-
-// imp implied (or A), imm #byte, zp/zpx/zpy zero page (indexed), abs/abx/aby
-// absolute (indexed), izx (zp,X), izy (zp),Y, rel a branch, jmi JMP (ind).
-// clang-format off
-enum class Mode : std::uint8_t {
-  imp, imm, zp, zpx, zpy, abs, abx, aby, izx, izy,
-  rel, jmp, jmi, jsr, rts, rti, brk, push, pull, jam,
-};
-// clang-format on
 
 struct Instruction {
   Op op;
@@ -400,7 +407,14 @@ void start_instruction(Cpu6510& cpu, std::uint8_t irq_delay, std::uint8_t nmi_de
   }
 }
 
-void end_instruction(Cpu6510& cpu) { start_instruction(cpu, cpu.irq_delay, cpu.nmi_delay); }
+void end_instruction(Cpu6510& cpu) {
+  // Most boundaries have no interrupt to take: no poll needed.
+  if (!cpu.nmi_pending && (cpu.irq_masked_at_poll || cpu.irq_delay == 0)) {
+    fetch_opcode(cpu);
+    return;
+  }
+  start_instruction(cpu, cpu.irq_delay, cpu.nmi_delay);
+}
 
 // The effective address is known: the operand's own access.
 void access_operand(Cpu6510& cpu, Op op) {
@@ -448,6 +462,8 @@ bool is_unstable_store(Op op) { return op == Op::SHA || op == Op::SHX || op == O
 
 void decode(Cpu6510& cpu) {
   const Instruction instruction = instructions[cpu.opcode];
+  cpu.operation = instruction.op;
+  cpu.mode = instruction.mode;
   CpuRegisters& r = cpu.registers;
   cpu.irq_masked_at_poll = (r.p & flag_i) != 0;
   cpu.taken_branch_in_page = false;
@@ -485,8 +501,7 @@ void decode(Cpu6510& cpu) {
 // Finishes the cycle of cpu.stage with the byte read and sets up the next one.
 void advance(Cpu6510& cpu, std::uint8_t value) {
   CpuRegisters& r = cpu.registers;
-  const Instruction instruction = instructions[cpu.opcode];
-  const Op op = instruction.op;
+  const Op op = cpu.operation;
   switch (cpu.stage) {
     case CpuStage::opcode:
       cpu.opcode = value;
@@ -505,14 +520,14 @@ void advance(Cpu6510& cpu, std::uint8_t value) {
 
     case CpuStage::zero_page:
       cpu.address = value;
-      if (instruction.mode == Mode::zp) {
+      if (cpu.mode == Mode::zp) {
         access_operand(cpu, op);
       } else {
         read_at(cpu, cpu.address, CpuStage::zero_page_index);
       }
       return;
     case CpuStage::zero_page_index:
-      cpu.address = static_cast<std::uint8_t>(cpu.address + (instruction.mode == Mode::zpx ? r.x : r.y));
+      cpu.address = static_cast<std::uint8_t>(cpu.address + (cpu.mode == Mode::zpx ? r.x : r.y));
       access_operand(cpu, op);
       return;
 
@@ -522,7 +537,7 @@ void advance(Cpu6510& cpu, std::uint8_t value) {
       return;
     case CpuStage::absolute_high:
       cpu.address = make_word(cpu.data, value);
-      switch (instruction.mode) {
+      switch (cpu.mode) {
         case Mode::abx: index_address(cpu, op, cpu.address, r.x); return;
         case Mode::aby: index_address(cpu, op, cpu.address, r.y); return;
         case Mode::jmp:
@@ -542,7 +557,7 @@ void advance(Cpu6510& cpu, std::uint8_t value) {
 
     case CpuStage::pointer:
       cpu.pointer = value;
-      if (instruction.mode == Mode::izx) {
+      if (cpu.mode == Mode::izx) {
         read_at(cpu, cpu.pointer, CpuStage::pointer_index);
       } else {
         read_at(cpu, cpu.pointer, CpuStage::pointer_low);
@@ -558,7 +573,7 @@ void advance(Cpu6510& cpu, std::uint8_t value) {
       return;
     case CpuStage::pointer_high:
       cpu.address = make_word(cpu.data, value);
-      if (instruction.mode == Mode::izy) {
+      if (cpu.mode == Mode::izy) {
         index_address(cpu, op, cpu.address, r.y);
       } else {
         access_operand(cpu, op);
@@ -756,7 +771,7 @@ void cpu_stall_cycle(Cpu6510& cpu, InterruptLines lines) {
   // the poll sees the new flag, so an IRQ is let in at once after a CLI and kept
   // out after an SEI.
   if (cpu.stage == CpuStage::implied) {
-    const Op op = instructions[cpu.opcode].op;
+    const Op op = cpu.operation;
     if (op == Op::CLI || op == Op::SEI) cpu.irq_masked_at_poll = op == Op::SEI;
   }
 }

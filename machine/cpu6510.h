@@ -31,6 +31,9 @@ struct CpuRegisters {
 // Where the current instruction stands; its values live in cpu6510.cpp, but for
 // the first, CpuStage{}, the opcode fetch, which the boundary test below needs.
 enum class CpuStage : std::uint8_t;
+// The opcode's operation and addressing mode, kept as it is fetched.
+enum class CpuOperation : std::uint8_t;
+enum class CpuMode : std::uint8_t;
 
 // A plain record: copy it freely, step it with the functions below.
 struct Cpu6510 {
@@ -39,6 +42,8 @@ struct Cpu6510 {
   BusCycle bus;      // the access of the coming cycle
   CpuStage stage{};  // which cycle of which sequence that access is
   std::uint8_t opcode = 0;
+  CpuOperation operation{};
+  CpuMode mode{};
   std::uint16_t address = 0;   // the effective address, or a vector, as it is built
   std::uint8_t pointer = 0;    // the zero-page pointer of (zp,X) and (zp),Y
   std::uint8_t data = 0;       // a byte held between cycles: operand, low byte, old value
