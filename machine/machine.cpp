@@ -259,13 +259,17 @@ InterruptLines interrupt_lines(const Machine& machine) {
   return {vic_irq(machine.vic) || cia_interrupt(machine.cia1), cia_interrupt(machine.cia2)};
 }
 
+// BA in the present cycle: the VIC-II's, or that of the quiet cycles owed it.
+bool ba_low(const Machine& machine) {
+  return machine.vic_owed == 0 ? vic_ba_low(machine.vic) : vic_ba_low_while_quiet(machine.vic);
+}
+
 // The CPU's half of a cycle and both CIAs'. The CPU sees the interrupt lines as
 // they stand at the end of the cycle, so that a CIA that underflows in this cycle
 // interrupts in it, as the VIC-II's raster interrupt does.
 void cpu_and_cia_cycle(Machine& machine) {
   Cpu6510& cpu = machine.cpu;
-  // BA is high in the VIC-II's quiet cycles.
-  const bool halted = !cpu.bus.write && machine.vic_owed == 0 && vic_ba_low(machine.vic);
+  const bool halted = !cpu.bus.write && ba_low(machine);
   if (cpu.bus.write) {
     write_bus(machine, cpu.bus.address, cpu.bus.value);
     machine.cpu_bus_value = cpu.bus.value;
@@ -363,7 +367,7 @@ bool vic_half(Machine& machine, FrameWindow& window, RunFrame& run) {
 // counted in locals, as a store to memory could be any field of the machine.
 bool run_cpu_alone(Machine& machine, std::uint64_t* cycles, std::uint64_t most_cycles) {
   if (machine.vic_quiet == 0 || machine.cia1_ticking || machine.cia2_ticking || machine.vic_view_moved ||
-      vic_ba_low(machine.vic))
+      ba_low(machine) || vic_ba_low_while_quiet(machine.vic))
     return false;
   Cpu6510& cpu = machine.cpu;
   const InterruptLines lines = interrupt_lines(machine);
@@ -401,6 +405,25 @@ bool run_cpu_alone(Machine& machine, std::uint64_t* cycles, std::uint64_t most_c
   machine.vic_owed += owed;
   machine.vic_quiet -= ran;
   *cycles += static_cast<std::uint64_t>(ran);
+  return run_ended(machine, *cycles, most_cycles);
+}
+
+// Whole cycles, from the next on, in which the CPU is held at its read while the
+// VIC-II's quiet cycles hold BA low (a bad line's c-accesses) and both CIAs rest:
+// the CPU only sees the interrupt lines as they stand. True where a cycle ended the run.
+bool run_cpu_held(Machine& machine, std::uint64_t* cycles, std::uint64_t most_cycles) {
+  Cpu6510& cpu = machine.cpu;
+  if (machine.vic_quiet == 0 || machine.cia1_ticking || machine.cia2_ticking || cpu.bus.write ||
+      !ba_low(machine) || !vic_ba_low_while_quiet(machine.vic) || fetch_blocked(machine))
+    return false;
+  const InterruptLines lines = interrupt_lines(machine);
+  const int held = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(machine.vic_quiet),
+                                                             most_cycles + 1 - *cycles));
+  answer_halted_read(machine, cpu.bus.address);
+  for (int i = 0; i < held; ++i) cpu_stall_cycle(cpu, lines);
+  machine.vic_owed += held;
+  machine.vic_quiet -= held;
+  *cycles += static_cast<std::uint64_t>(held);
   return run_ended(machine, *cycles, most_cycles);
 }
 
@@ -463,7 +486,7 @@ bool run_frame(Machine* machine, RunFrame* run) {
     bool ended = run_ended(*machine, ++cycles, most_cycles);
     if (!ended) {
       if (vic_half(*machine, window, *run)) return true;
-      ended = run_cpu_alone(*machine, &cycles, most_cycles);
+      ended = run_cpu_alone(*machine, &cycles, most_cycles) || run_cpu_held(*machine, &cycles, most_cycles);
     }
     if (ended) {
       catch_up_vic(*machine);

@@ -1305,8 +1305,8 @@ void vic_cycle(VicII& vic, const VicView& view, std::uint8_t cpu_bus_value, Inde
 }
 
 int vic_quiet_cycles_ahead(const VicII& vic) {
-  if (vic.attention != 0 || (vic.cpu_on_bus && (vic.bad_line || vic.sprite_shifting != 0))) return 0;
-  // Without a CPU a bad line's c-accesses are quiet once past the three that find the bus the CPU's.
+  if (vic.attention != 0 || (vic.cpu_on_bus && vic.sprite_shifting != 0)) return 0;
+  // A bad line's c-accesses are quiet once past the three that find the bus the CPU's.
   if (vic.bad_line && vic.ba_low_cycles < 3) return 0;
   // The line's last cycle ends it: the cycles before it, from the next on.
   const int before_end = vic.timing->line_cycles - 1 - vic.cycle;

@@ -209,11 +209,11 @@ void vic_cycle(VicII& vic, const VicView& view, std::uint8_t cpu_bus_value, Inde
                VicFrameLog* log = nullptr);
 
 // Quiet cycles: those in which the chip makes a g-access (or an idle one) and no
-// more, BA high and its interrupt line unchanged, their windows left to be drawn
-// later; no line begins, steps or ends in them, no c- or s-access is made, no
-// sprite has pixels, nothing a write left is pending. (Without a CPU on its bus a
-// sprite may have pixels in them and hold BA low, and a bad line's c-accesses past
-// its first three are quiet too.) A machine may owe the chip
+// more but a bad line's c-accesses past its first three, BA as
+// vic_ba_low_while_quiet gives it and its interrupt line unchanged, their windows
+// left to be drawn later; no line begins, steps or ends in them, no s-access is
+// made, no sprite has pixels, nothing a write left is pending. (Without a CPU on
+// its bus a sprite may have pixels in them and hold BA low.) A machine may owe the chip
 // such cycles while its CPU reads memory, and run them before any other access: a
 // write (the chip's later g-accesses may read it), an I/O read or write (after
 // which it asks again). How many of the cycles after the present one are quiet:
@@ -223,6 +223,9 @@ void vic_quiet_cycles(VicII& vic, const VicView& view, int cycles);
 
 // Asked every cycle, so they are inline.
 inline bool vic_ba_low(const VicII& vic) { return vic.ba_low_cycles > 0; }
+// BA through the quiet cycles ahead where a CPU shares the bus: low all through a
+// bad line's (they are its c-accesses), high elsewhere.
+inline bool vic_ba_low_while_quiet(const VicII& vic) { return vic.bad_line; }
 inline bool vic_irq(const VicII& vic) {
   return (vic.irq_flags & vic.registers[vic_reg::irq_mask] & vic_reg::irq_sources) != 0;
 }

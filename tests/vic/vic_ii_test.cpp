@@ -448,11 +448,12 @@ TEST(VicQuietCycles, RunAtATimeTheyDrawAndLeaveWhatEachCycleDoes) {
             << quiet.line << " " << quiet.cycle;
       }
       for (int i = 0; i < ahead; ++i) {
-        // The interrupt line unchanged in every quiet cycle, and BA high where a CPU shares the bus.
+        // The interrupt line unchanged in every quiet cycle, and BA as the chip
+        // says it holds through them where a CPU shares the bus.
         const auto& [irq, ba_low_cycles] = seen[static_cast<std::size_t>(cycle + i)];
         ASSERT_EQ(vic_irq(quiet), irq) << quiet.line;
         if (c.cpu_on_bus) {
-          ASSERT_EQ(ba_low_cycles, 0) << quiet.line;
+          ASSERT_EQ(ba_low_cycles > 0, vic_ba_low_while_quiet(quiet)) << quiet.line;
         }
       }
       cycle += ahead;
