@@ -765,6 +765,29 @@ Cpu6510 cpu_from_saved(const SavedCpu& saved) {
 
 void cpu_advance(Cpu6510& cpu, std::uint8_t read_value) { advance(cpu, read_value); }
 
+[[gnu::flatten]] int cpu_run_reads(Cpu6510& cpu, const CpuReadBlocks& blocks, std::uint16_t fetchable,
+                                   InterruptLines lines, int most, std::uint8_t* bus_value) {
+  // A copy the memory read cannot alias, so that its fields may stay in registers.
+  Cpu6510 running = cpu;
+  std::uint8_t value = *bus_value;
+  int ran = 0;
+  while (ran < most) {
+    const BusCycle bus = running.bus;
+    if (bus.write || bus.address <= 1) break;
+    const unsigned block = static_cast<unsigned>(bus.address) >> 12;
+    const std::uint8_t* bytes = blocks[block];
+    if (bytes == nullptr || (running.stage == CpuStage::opcode && !((fetchable >> block) & 1))) break;
+    value = bytes[bus.address & 0xfff];
+    advance(running, value);
+    cpu_sample_lines(running, lines, false);
+    ++ran;
+    if (running.jammed) break;
+  }
+  cpu = running;
+  *bus_value = value;
+  return ran;
+}
+
 void cpu_stall_cycle(Cpu6510& cpu, InterruptLines lines) {
   cpu_sample_lines(cpu, lines, true);
   // Held in its last cycle, CLI or SEI has changed I by the time that cycle ends:

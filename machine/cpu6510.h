@@ -3,6 +3,7 @@
 // undocumented opcodes, NMOS decimal mode and the interrupt timing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -130,6 +131,20 @@ inline void cpu_finish_cycle(Cpu6510& cpu, std::uint8_t read_value, InterruptLin
 // nothing done, only the interrupt inputs are seen. Never for a write: the 6510
 // does not stop at one.
 void cpu_stall_cycle(Cpu6510& cpu, InterruptLines lines);
+
+// The 64 KB the CPU addresses as 16 blocks of 4 KB, each the bytes a read of it
+// finds, or null where a read needs more than memory (a chip, say).
+inline constexpr unsigned cpu_blocks = 16;
+using CpuReadBlocks = std::array<const std::uint8_t*, cpu_blocks>;
+
+// Runs the coming cycles, at most `most`, while each is a read of memory `blocks`
+// holds (never $0000 or $0001, the 6510's own port) and, for an opcode, of a
+// block `fetchable` has bit b set for: cycle by cycle as cpu_finish_cycle does,
+// the interrupt inputs being `lines` throughout. Stops before any other access
+// and after a JAM, with `*bus_value` the last byte read; the cycles run. One
+// loop, so that the machine's cycles of memory reads cost no call each.
+int cpu_run_reads(Cpu6510& cpu, const CpuReadBlocks& blocks, std::uint16_t fetchable, InterruptLines lines, int most,
+                  std::uint8_t* bus_value);
 
 // True once a JAM opcode (02 12 22 32 42 52 62 72 92 B2 D2 F2) was fetched: the
 // chip never leaves it, its bus repeats reads of $FFFF.

@@ -377,25 +377,20 @@ bool run_cpu_alone(Machine& machine, std::uint64_t* cycles, std::uint64_t most_c
   int ran = 0, owed = 0;
   std::uint8_t bus_value = machine.cpu_bus_value;
   while (ran < quiet) {
-    if (fetch_blocked(machine)) break;
-    const BusCycle bus = cpu.bus;
+    const int reads = cpu_run_reads(cpu, blocks.read, blocks.executable, lines, quiet - ran, &bus_value);
+    ran += reads;
+    owed += reads;
+    if (ran == quiet || cpu_jammed(cpu) || fetch_blocked(machine)) break;
     // The processor port's two bytes are never in the block map.
-    if (bus.address <= 1) break;
-    const unsigned block = memory_block(bus.address);
-    if (bus.write) {
-      std::uint8_t* bytes = blocks.write[block];
-      if (bytes == nullptr) break;
-      // After the VIC-II's cycles before it, as a later g-access may read the byte.
-      machine.vic_owed += owed;
-      owed = 0;
-      catch_up_vic(machine);
-      bytes[bus.address % memory_block_size] = bus.value;
-      bus_value = bus.value;
-    } else {
-      const std::uint8_t* bytes = blocks.read[block];
-      if (bytes == nullptr) break;
-      bus_value = bytes[bus.address % memory_block_size];
-    }
+    const BusCycle bus = cpu.bus;
+    std::uint8_t* bytes = bus.write && bus.address > 1 ? blocks.write[memory_block(bus.address)] : nullptr;
+    if (bytes == nullptr) break;
+    // After the VIC-II's cycles before it, as a later g-access may read the byte.
+    machine.vic_owed += owed;
+    owed = 0;
+    catch_up_vic(machine);
+    bytes[bus.address % memory_block_size] = bus.value;
+    bus_value = bus.value;
     cpu_finish_cycle(cpu, bus_value, lines);
     ++ran;
     ++owed;

@@ -23,8 +23,9 @@ namespace snapgrab {
 // memory needs no region lookup: null where an access needs its region's own
 // handling (I/O, open space, a ROM whose first read is still to be noted). The
 // processor port's two bytes are always handled on their own.
+static_assert(memory_blocks == cpu_blocks);
 struct BlockMap {
-  std::array<const std::uint8_t*, memory_blocks> read{};
+  CpuReadBlocks read{};
   std::array<std::uint8_t*, memory_blocks> write{};
   std::uint16_t executable = 0;  // the blocks whose fetches need no test, one bit each
   unsigned configuration = 0;    // the configuration mapped
