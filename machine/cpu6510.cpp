@@ -770,6 +770,7 @@ void cpu_advance(Cpu6510& cpu, std::uint8_t read_value) { advance(cpu, read_valu
   // A copy the memory read cannot alias, so that its fields may stay in registers.
   Cpu6510 running = cpu;
   std::uint8_t value = *bus_value;
+  const bool quiet = cpu_interrupts_quiet(running, lines);
   int ran = 0;
   while (ran < most) {
     const BusCycle bus = running.bus;
@@ -779,7 +780,12 @@ void cpu_advance(Cpu6510& cpu, std::uint8_t read_value) { advance(cpu, read_valu
     if (bytes == nullptr || (running.stage == CpuStage::opcode && !((fetchable >> block) & 1))) break;
     value = bytes[bus.address & 0xfff];
     advance(running, value);
-    cpu_sample_lines(running, lines, false);
+    if (quiet) {
+      running.irq_delay = 0;
+      running.stolen_cycle_counted = false;
+    } else {
+      cpu_sample_lines(running, lines, false);
+    }
     ++ran;
     if (running.jammed) break;
   }

@@ -96,9 +96,14 @@ inline std::uint8_t saturating_increment(std::uint8_t count) {
   return count == std::numeric_limits<std::uint8_t>::max() ? count : static_cast<std::uint8_t>(count + 1);
 }
 
+// No interrupt asked for, none on its way: so it stays while the lines do.
+inline bool cpu_interrupts_quiet(const Cpu6510& cpu, InterruptLines lines) {
+  return !(lines.irq | lines.nmi | cpu.nmi_line | cpu.nmi_pending);
+}
+
 inline void cpu_sample_lines(Cpu6510& cpu, InterruptLines lines, bool stolen) {
-  // Most cycles: no interrupt asked for, none on its way.
-  if (!(lines.irq | lines.nmi | cpu.nmi_line | cpu.nmi_pending)) {
+  // Most cycles.
+  if (cpu_interrupts_quiet(cpu, lines)) {
     cpu.irq_delay = 0;
     cpu.stolen_cycle_counted = stolen;
     return;
