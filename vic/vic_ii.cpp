@@ -51,6 +51,9 @@ struct CycleTables {
   // Bit c - 1 for cycle c up to 64, so that the quiet cycles ahead are counted in
   // a few steps: a line's step or end, sprite n's accesses, sprite n's BA.
   std::uint64_t busy_cycles = 0;
+  // The steps among them a quiet run may hold: the counters' and the sprites' at
+  // 14, 16 and 58, which no CPU sees.
+  std::uint64_t quiet_step_cycles = 0;
   std::array<std::uint64_t, 8> sprite_access_cycles{};
   std::array<std::uint64_t, 8> sprite_ba_cycles{};
   // A bad line's cycles of a c- and a g-access and nothing else.
@@ -88,6 +91,7 @@ constexpr CycleTables make_cycle_tables(const VicTiming& timing) {
     if (c > 64) continue;
     const std::uint64_t cycle_bit = std::uint64_t{1} << (c - 1);
     if (kind & (cycle_kind::line_step | cycle_kind::line_end)) t.busy_cycles |= cycle_bit;
+    if (c == 14 || c == 16 || c == 58) t.quiet_step_cycles |= cycle_bit;
     if ((kind & cycle_kind::matrix_access) && (kind & cycle_kind::graphics_access) &&
         !(kind & (cycle_kind::line_step | cycle_kind::line_end)))
       t.matrix_cycles |= cycle_bit;
@@ -1267,6 +1271,17 @@ VicCell border_held_cell(const VicII& vic, const VicView& view) {
   return {0, fetch(view, matrix_base(vic) + last_cell), static_cast<std::uint8_t>(view.colour_ram[last_cell] & 15)};
 }
 
+// Bit c - 1 for each cycle c from `first` to `last`, both at most 64.
+std::uint64_t cycle_bits(int first, int last) {
+  const std::uint64_t up_to_last = last >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << last) - 1;
+  return up_to_last & ~((std::uint64_t{1} << (first - 1)) - 1);
+}
+
+// The line's steps of the cycles `steps` has bits for, in turn.
+void quiet_steps(VicII& vic, std::uint64_t steps) {
+  for (; steps != 0; steps &= steps - 1) step_line(vic, std::countr_zero(steps) + 1, nullptr);
+}
+
 }  // namespace
 
 void vic_cycle(VicII& vic, const VicView& view, std::uint8_t cpu_bus_value, IndexedImage* frame, VicFrameLog* log) {
@@ -1312,7 +1327,10 @@ int vic_quiet_cycles_ahead(const VicII& vic) {
   const int before_end = vic.timing->line_cycles - 1 - vic.cycle;
   if (before_end <= 0) return 0;
   const CycleTables& tables = tables_of(vic);
-  std::uint64_t stops = tables.busy_cycles | (vic.bad_line ? ~tables.matrix_cycles : 0);
+  std::uint64_t stops = tables.busy_cycles;
+  // Without a CPU a sprite's windows wait for its counters' steps (see vic_cycle).
+  if (vic.cpu_on_bus || vic.sprite_busy == 0) stops &= ~tables.quiet_step_cycles;
+  if (vic.bad_line) stops |= ~tables.matrix_cycles;
   if (vic.cpu_on_bus) stops |= sprite_start_cycles(vic);
   // A sprite without DMA makes no access (its pointer is read with its DMA on).
   for (unsigned dma = vic.sprite_dma; dma != 0; dma &= dma - 1) {
@@ -1336,10 +1354,15 @@ void vic_quiet_cycles(VicII& vic, const VicView& view, int cycles) {
     }
     return;
   }
-  // The g-access cycles among them lie together.
+  // The g-access cycles among them lie together: the line's steps before them
+  // (the counters' at 14, the sprites' at 16) and after them (the row's at 58).
   const int first = std::max(vic.cycle + 1, first_fetch_cycle);
   const int last = std::min(vic.cycle + cycles, first_fetch_cycle + columns - 1);
+  const std::uint64_t steps = tables_of(vic).quiet_step_cycles & cycle_bits(vic.cycle + 1, vic.cycle + cycles);
+  const std::uint64_t steps_before = steps & cycle_bits(1, first_fetch_cycle);
+  quiet_steps(vic, steps_before);
   graphics_accesses(vic, view, first - first_fetch_cycle, last - first + 1);
+  quiet_steps(vic, steps & ~steps_before);
   // BA as they leave it: low through those at their end a sprite holds it low in.
   const std::array<std::uint8_t, vic_most_line_cycles + 1>& ba_sprites = tables_of(vic).ba_sprites;
   int low = 0;
