@@ -51,9 +51,11 @@ struct CycleTables {
   // Bit c - 1 for cycle c up to 64, so that the quiet cycles ahead are counted in
   // a few steps: a line's step or end, sprite n's accesses, sprite n's BA.
   std::uint64_t busy_cycles = 0;
-  // The steps among them a quiet run may hold: the counters' and the sprites' at
-  // 14, 16 and 58, which no CPU sees.
+  // The steps among them a quiet run may hold, which no CPU sees: the counters'
+  // and the sprites' at 14, 16 and 58; the DMA checks of 55 and 56 where they
+  // turn no DMA on (BA would fall).
   std::uint64_t quiet_step_cycles = 0;
+  std::uint64_t dma_check_cycles = 0;
   std::array<std::uint64_t, 8> sprite_access_cycles{};
   std::array<std::uint64_t, 8> sprite_ba_cycles{};
   // A bad line's cycles of a c- and a g-access and nothing else.
@@ -92,6 +94,7 @@ constexpr CycleTables make_cycle_tables(const VicTiming& timing) {
     const std::uint64_t cycle_bit = std::uint64_t{1} << (c - 1);
     if (kind & (cycle_kind::line_step | cycle_kind::line_end)) t.busy_cycles |= cycle_bit;
     if (c == 14 || c == 16 || c == 58) t.quiet_step_cycles |= cycle_bit;
+    if (c == 55 || c == 56) t.dma_check_cycles |= cycle_bit;
     if ((kind & cycle_kind::matrix_access) && (kind & cycle_kind::graphics_access) &&
         !(kind & (cycle_kind::line_step | cycle_kind::line_end)))
       t.matrix_cycles |= cycle_bit;
@@ -238,11 +241,20 @@ void update_line_state(VicII& vic) {
   if (vic.bad_line && (vic.cycle < first_fetch_cycle || vic.cycle >= first_fetch_cycle + columns)) vic.idle = false;
 }
 
+// The sprites whose DMA the checks of cycles 55 and 56 turn on, as the registers stand.
+std::uint8_t sprite_dma_starting(const VicII& vic) {
+  std::uint8_t starting = 0;
+  for (unsigned off = vic.registers[vic_reg::sprite_enable] & ~vic.sprite_dma & 0xffu; off != 0; off &= off - 1) {
+    const int n = std::countr_zero(off);
+    if (vic.registers[vic_reg::sprite_y(n)] == (vic.line & 0xff)) starting |= static_cast<std::uint8_t>(1 << n);
+  }
+  return starting;
+}
+
 void check_sprite_dma(VicII& vic) {
-  for (int n = 0; n < 8; ++n) {
+  for (unsigned starting = sprite_dma_starting(vic); starting != 0; starting &= starting - 1) {
+    const int n = std::countr_zero(starting);
     VicSprite& s = vic.sprites[static_cast<std::size_t>(n)];
-    if (bit(vic.sprite_dma, n) || !bit(vic.registers[vic_reg::sprite_enable], n)) continue;
-    if (vic.registers[vic_reg::sprite_y(n)] != (vic.line & 0xff)) continue;
     vic.sprite_dma |= static_cast<std::uint8_t>(1 << n);
     s.mcbase = 0;
     if (bit(vic.registers[vic_reg::sprite_y_expand], n)) s.expansion_flip_flop = false;
@@ -1329,7 +1341,8 @@ int vic_quiet_cycles_ahead(const VicII& vic) {
   const CycleTables& tables = tables_of(vic);
   std::uint64_t stops = tables.busy_cycles;
   // Without a CPU a sprite's windows wait for its counters' steps (see vic_cycle).
-  if (vic.cpu_on_bus || vic.sprite_busy == 0) stops &= ~tables.quiet_step_cycles;
+  const bool steps_quiet = vic.cpu_on_bus || vic.sprite_busy == 0;
+  if (steps_quiet) stops &= ~(tables.quiet_step_cycles | tables.dma_check_cycles);
   if (vic.bad_line) stops |= ~tables.matrix_cycles;
   if (vic.cpu_on_bus) stops |= sprite_start_cycles(vic);
   // A sprite without DMA makes no access (its pointer is read with its DMA on).
@@ -1338,7 +1351,12 @@ int vic_quiet_cycles_ahead(const VicII& vic) {
     stops |= tables.sprite_access_cycles[n] | (vic.cpu_on_bus ? tables.sprite_ba_cycles[n] : 0);
   }
   // Bit 0 is the next cycle's (vic.cycle is at most 63 here).
-  const std::uint64_t ahead = stops >> vic.cycle;
+  std::uint64_t ahead = stops >> vic.cycle;
+  // A DMA check stops the run where it turns a DMA on: asked only where one comes first.
+  const std::uint64_t checks = tables.dma_check_cycles >> vic.cycle;
+  if (steps_quiet && checks != 0 && (ahead == 0 || std::countr_zero(checks) < std::countr_zero(ahead)) &&
+      sprite_dma_starting(vic) != 0)
+    ahead |= checks;
   return ahead == 0 ? before_end : std::min(std::countr_zero(ahead), before_end);
 }
 
@@ -1355,16 +1373,19 @@ void vic_quiet_cycles(VicII& vic, const VicView& view, int cycles) {
     return;
   }
   // The g-access cycles among them lie together: the line's steps before them
-  // (the counters' at 14, the sprites' at 16) and after them (the row's at 58).
+  // (the counters' at 14, the sprites' at 16) and after them (the DMA checks at 55
+  // and 56, the row's at 58).
   const int first = std::max(vic.cycle + 1, first_fetch_cycle);
   const int last = std::min(vic.cycle + cycles, first_fetch_cycle + columns - 1);
-  const std::uint64_t steps = tables_of(vic).quiet_step_cycles & cycle_bits(vic.cycle + 1, vic.cycle + cycles);
+  const CycleTables& tables = tables_of(vic);
+  const std::uint64_t steps =
+      (tables.quiet_step_cycles | tables.dma_check_cycles) & cycle_bits(vic.cycle + 1, vic.cycle + cycles);
   const std::uint64_t steps_before = steps & cycle_bits(1, first_fetch_cycle);
   quiet_steps(vic, steps_before);
   graphics_accesses(vic, view, first - first_fetch_cycle, last - first + 1);
   quiet_steps(vic, steps & ~steps_before);
   // BA as they leave it: low through those at their end a sprite holds it low in.
-  const std::array<std::uint8_t, vic_most_line_cycles + 1>& ba_sprites = tables_of(vic).ba_sprites;
+  const std::array<std::uint8_t, vic_most_line_cycles + 1>& ba_sprites = tables.ba_sprites;
   int low = 0;
   while (low < cycles && (vic.sprite_dma & ba_sprites[static_cast<std::size_t>(vic.cycle + cycles - low)])) ++low;
   vic.ba_low_cycles = low == cycles ? vic.ba_low_cycles + low : low;
