@@ -728,6 +728,140 @@ void advance(Cpu6510& cpu, std::uint8_t value) {
   }
 }
 
+// The byte a read of `address` finds where it is plain memory the blocks hold, else -1.
+int read_memory(const CpuReadBlocks& blocks, std::uint16_t address) {
+  const std::uint8_t* bytes = blocks[address >> 12];
+  return bytes == nullptr || address <= 1 ? -1 : bytes[address & 0xfff];
+}
+
+// The instruction at the boundary `cpu` stands at, run at once where its every
+// access is a read of memory the blocks hold (its opcode's from a `fetchable`
+// block) and it takes at most `most` cycles, no interrupt being asked for or on
+// its way: the chip is left as its cycles one by one leave it, the last byte read
+// in `*bus_value`. The cycles taken, or 0 for an instruction that is not such,
+// which is then left untouched: its accesses are made before anything is changed.
+int run_instruction(Cpu6510& cpu, const CpuReadBlocks& blocks, std::uint16_t fetchable, int most,
+                    std::uint8_t* bus_value) {
+  CpuRegisters& r = cpu.registers;
+  const std::uint16_t pc = r.pc;
+  // The opcode and the two bytes after it, which its fetches and the reads of PC
+  // find, in one block (they are read whatever the instruction's length).
+  const std::uint8_t* block = blocks[pc >> 12];
+  if (block == nullptr || !((fetchable >> (pc >> 12)) & 1) || pc <= 1 || (pc & 0xfff) > 0xffd) return 0;
+  const std::uint8_t* code = block + (pc & 0xfff);
+  const std::uint8_t opcode = code[0];
+  const Instruction instruction = instructions[opcode];
+  const Op op = instruction.op;
+  const Mode mode = instruction.mode;
+  // What the sequence leaves in the chip's fields, as its stages set them.
+  std::uint16_t next_pc = static_cast<std::uint16_t>(pc + 2);
+  std::uint16_t address = cpu.address;
+  std::uint8_t data = cpu.data, pointer = cpu.pointer, base_high = cpu.base_high;
+  bool taken_in_page = false;
+  int last = code[1];
+  int cycles = 2;
+  // The indexed modes' first read is with the carry not yet in the high byte.
+  const auto index = [&](std::uint8_t by) {
+    base_high = high_byte(address);
+    address = static_cast<std::uint16_t>(address + by);
+    const std::uint16_t unfixed = make_word(low_byte(address), base_high);
+    if (unfixed == address) return true;
+    ++cycles;
+    return read_memory(blocks, unfixed) >= 0;
+  };
+  if (mode != Mode::imp && mode != Mode::rel && mode != Mode::jmp && access_of(op) != Access::read) return 0;
+  switch (mode) {
+    case Mode::imp: next_pc = static_cast<std::uint16_t>(pc + 1); break;
+    case Mode::imm: break;
+    case Mode::zp:
+    case Mode::zpx:
+    case Mode::zpy:
+      address = code[1];
+      cycles = 3;
+      if (mode != Mode::zp) {
+        if (read_memory(blocks, address) < 0) return 0;
+        address = static_cast<std::uint8_t>(address + (mode == Mode::zpx ? r.x : r.y));
+        cycles = 4;
+      }
+      last = read_memory(blocks, address);
+      break;
+    case Mode::abs:
+    case Mode::abx:
+    case Mode::aby:
+    case Mode::jmp:
+      data = code[1];
+      address = make_word(data, code[2]);
+      next_pc = static_cast<std::uint16_t>(pc + 3);
+      last = code[2];
+      cycles = 3;
+      if (mode == Mode::jmp) {
+        next_pc = address;
+        break;
+      }
+      if (mode != Mode::abs && !index(mode == Mode::abx ? r.x : r.y)) return 0;
+      ++cycles;
+      last = read_memory(blocks, address);
+      break;
+    case Mode::izx:
+    case Mode::izy:
+      pointer = code[1];
+      cycles = 5;
+      if (mode == Mode::izx) {
+        if (read_memory(blocks, pointer) < 0) return 0;
+        pointer = static_cast<std::uint8_t>(pointer + r.x);
+        cycles = 6;
+      }
+      if ((last = read_memory(blocks, pointer)) < 0) return 0;
+      data = static_cast<std::uint8_t>(last);
+      if ((last = read_memory(blocks, static_cast<std::uint8_t>(pointer + 1))) < 0) return 0;
+      address = make_word(data, static_cast<std::uint8_t>(last));
+      if (mode == Mode::izy && !index(r.y)) return 0;
+      last = read_memory(blocks, address);
+      break;
+    case Mode::rel:
+      data = code[1];
+      if (branch_taken(opcode, r.p)) {
+        // The opcode after the branch is read, then, where the target lies in
+        // another page, the target's offset in this one.
+        const auto target = static_cast<std::uint16_t>(next_pc + static_cast<std::int8_t>(data));
+        const std::uint16_t unfixed = make_word(low_byte(target), high_byte(next_pc));
+        last = code[2];
+        cycles = 3;
+        taken_in_page = unfixed == target;
+        if (!taken_in_page) {
+          last = read_memory(blocks, unfixed);
+          cycles = 4;
+        }
+        next_pc = target;
+      }
+      break;
+    default: return 0;  // the stack's, the vectors' and JAM's sequences
+  }
+  if (last < 0 || cycles > most) return 0;
+  cpu.opcode = opcode;
+  cpu.operation = op;
+  cpu.mode = mode;
+  cpu.irq_masked_at_poll = (r.p & flag_i) != 0;
+  cpu.taken_branch_in_page = taken_in_page;
+  cpu.address = address;
+  cpu.data = data;
+  cpu.pointer = pointer;
+  cpu.base_high = base_high;
+  r.pc = next_pc;
+  const auto byte = static_cast<std::uint8_t>(last);
+  if (mode == Mode::imp) {
+    execute_implied(r, op);
+  } else if (mode != Mode::rel && mode != Mode::jmp) {
+    execute_read(r, op, byte);
+  }
+  // No interrupt is taken at its end: the next opcode's fetch, each cycle's inputs seen.
+  cpu.irq_delay = 0;
+  cpu.stolen_cycle_counted = false;
+  fetch_opcode(cpu);
+  *bus_value = byte;
+  return cycles;
+}
+
 std::uint8_t capped_delay(std::uint64_t cycles) {
   return static_cast<std::uint8_t>(std::min<std::uint64_t>(cycles, std::numeric_limits<std::uint8_t>::max()));
 }
@@ -767,12 +901,18 @@ void cpu_advance(Cpu6510& cpu, std::uint8_t read_value) { advance(cpu, read_valu
 
 [[gnu::flatten]] int cpu_run_reads(Cpu6510& cpu, const CpuReadBlocks& blocks, std::uint16_t fetchable,
                                    InterruptLines lines, int most, std::uint8_t* bus_value) {
-  // A copy the memory read cannot alias, so that its fields may stay in registers.
-  Cpu6510 running = cpu;
+  Cpu6510& running = cpu;
   std::uint8_t value = *bus_value;
   const bool quiet = cpu_interrupts_quiet(running, lines);
   int ran = 0;
   while (ran < most) {
+    // Most instructions read memory alone: such an instruction at once.
+    if (quiet && running.stage == CpuStage::opcode) {
+      if (const int cycles = run_instruction(running, blocks, fetchable, most - ran, &value); cycles > 0) {
+        ran += cycles;
+        continue;
+      }
+    }
     const BusCycle bus = running.bus;
     if (bus.write || bus.address <= 1) break;
     const unsigned block = static_cast<unsigned>(bus.address) >> 12;
@@ -789,7 +929,6 @@ void cpu_advance(Cpu6510& cpu, std::uint8_t read_value) { advance(cpu, read_valu
     ++ran;
     if (running.jammed) break;
   }
-  cpu = running;
   *bus_value = value;
   return ran;
 }

@@ -16,6 +16,7 @@ struct BusCycle {
   std::uint16_t address = 0;
   std::uint8_t value = 0;
   bool write = false;
+  friend bool operator==(const BusCycle&, const BusCycle&) = default;
 };
 
 // The interrupt inputs during one cycle, true while asserted (the line low).
@@ -27,6 +28,7 @@ struct InterruptLines {
 struct CpuRegisters {
   std::uint8_t a = 0, x = 0, y = 0, sp = 0, p = 0;
   std::uint16_t pc = 0;
+  friend bool operator==(const CpuRegisters&, const CpuRegisters&) = default;
 };
 
 // Where the current instruction stands; its values live in cpu6510.cpp, but for
@@ -62,6 +64,7 @@ struct Cpu6510 {
   bool taken_branch_in_page = false;  // the poll came one cycle early
   bool entry_is_brk = false;          // the entry under way pushes P with B set
   bool jammed = false;
+  friend bool operator==(const Cpu6510&, const Cpu6510&) = default;
 };
 
 // A CPU at an instruction boundary, about to fetch the opcode at registers.pc,
@@ -144,10 +147,12 @@ using CpuReadBlocks = std::array<const std::uint8_t*, cpu_blocks>;
 
 // Runs the coming cycles, at most `most`, while each is a read of memory `blocks`
 // holds (never $0000 or $0001, the 6510's own port) and, for an opcode, of a
-// block `fetchable` has bit b set for: cycle by cycle as cpu_finish_cycle does,
+// block `fetchable` has bit b set for: as cpu_finish_cycle does cycle by cycle,
 // the interrupt inputs being `lines` throughout. Stops before any other access
-// and after a JAM, with `*bus_value` the last byte read; the cycles run. One
-// loop, so that the machine's cycles of memory reads cost no call each.
+// and after a JAM, with `*bus_value` the last byte read; the cycles run. Where
+// no interrupt is asked for or on its way, an instruction whose every access is
+// such a read is run at once, so that the machine's reads of memory cost no call
+// a cycle and no step a cycle.
 int cpu_run_reads(Cpu6510& cpu, const CpuReadBlocks& blocks, std::uint16_t fetchable, InterruptLines lines, int most,
                   std::uint8_t* bus_value);
 

@@ -69,6 +69,32 @@ std::string run_case(const test::SingleStepCase& c) {
   return "";
 }
 
+// The same case through cpu_run_reads with `most` cycles at most, over the case's
+// RAM as memory: it stops at a write and at the 6510's port, and leaves the chip
+// as the cycles it ran, taken one by one, do (an instruction of reads alone is run
+// at once there). Empty when it does.
+std::string run_reads_case(const test::SingleStepCase& c, int most) {
+  std::vector<std::uint8_t> ram(0x10000, 0);
+  for (const auto& [address, value] : c.initial.ram) ram[address] = value;
+  CpuReadBlocks blocks{};
+  for (unsigned b = 0; b < cpu_blocks; ++b) blocks[b] = ram.data() + b * 0x1000;
+  const auto& in = c.initial;
+  Cpu6510 run = cpu_from_registers({in.a, in.x, in.y, in.s, in.p, in.pc});
+  Cpu6510 stepped = run;
+  std::uint8_t run_value = 0, stepped_value = 0;
+  const int ran = cpu_run_reads(run, blocks, 0xffff, {}, most, &run_value);
+  int reads = 0;
+  while (reads < most && !cpu_next_cycle(stepped).write && cpu_next_cycle(stepped).address > 1 && !cpu_jammed(stepped)) {
+    stepped_value = ram[cpu_next_cycle(stepped).address];
+    cpu_finish_cycle(stepped, stepped_value, {});
+    ++reads;
+  }
+  if (ran != reads) return "ran " + std::to_string(ran) + " cycles, want " + std::to_string(reads);
+  if (!(run == stepped)) return "the chip differs from the one stepped cycle by cycle";
+  if (ran > 0 && run_value != stepped_value) return "the last byte read differs";
+  return "";
+}
+
 class SingleStep : public testing::TestWithParam<std::string> {};
 
 TEST_P(SingleStep, EveryCaseMatchesTheChip) {
@@ -79,6 +105,11 @@ TEST_P(SingleStep, EveryCaseMatchesTheChip) {
   for (const auto& c : cases) {
     const std::string failure = run_case(c);
     EXPECT_EQ(failure, "") << "case '" << c.name << "'";
+    // The whole instruction, and a cycle short of it.
+    const auto cycles = static_cast<int>(c.cycles.size());
+    for (const int most : {cycles, cycles - 1}) {
+      EXPECT_EQ(run_reads_case(c, most), "") << "case '" << c.name << "', at most " << most << " cycles";
+    }
   }
 }
 
