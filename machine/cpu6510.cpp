@@ -129,8 +129,8 @@ struct Instruction {
 
 // clang-format off
 constexpr std::array<Instruction, 256> instructions = [] {
-  using enum Op;
-  using enum Mode;
+  using enum CpuOperation;
+  using enum CpuMode;
   return std::array<Instruction, 256>{{
     {BRK,brk},{ORA,izx},{JAM,jam},{SLO,izx},{NOP,zp}, {ORA,zp}, {ASL,zp}, {SLO,zp}, {PHP,push},{ORA,imm},{ASL,imp},{ANC,imm},{NOP,abs},{ORA,abs},{ASL,abs},{SLO,abs},
     {BRANCH,rel},{ORA,izy},{JAM,jam},{SLO,izy},{NOP,zpx},{ORA,zpx},{ASL,zpx},{SLO,zpx},{CLC,imp},{ORA,aby},{NOP,imp},{SLO,aby},{NOP,abx},{ORA,abx},{ASL,abx},{SLO,abx},
