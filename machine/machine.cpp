@@ -359,12 +359,27 @@ bool vic_half(Machine& machine, FrameWindow& window, RunFrame& run) {
   return whole;
 }
 
+// The VIC-II's quiet cycles ahead, as many as the run may still take.
+int quiet_cycles_left(const Machine& machine, std::uint64_t cycles, std::uint64_t most_cycles) {
+  return static_cast<int>(
+      std::min<std::uint64_t>(static_cast<std::uint64_t>(machine.vic_quiet), most_cycles + 1 - cycles));
+}
+
+// `ran` whole cycles went by, their VIC-II halves owed: true where they ended the run.
+bool quiet_cycles_ran(Machine& machine, int ran, std::uint64_t* cycles, std::uint64_t most_cycles) {
+  machine.vic_quiet -= ran;
+  *cycles += static_cast<std::uint64_t>(ran);
+  return run_ended(machine, *cycles, most_cycles);
+}
+
 // Whole cycles, from the next on, in which the CPU reaches memory the block map
 // holds while the VIC-II's cycles are quiet and both CIAs rest: nothing else
-// moves, BA stays high and the interrupt lines as they stand. Up to the first
-// cycle that is not such, left to the machine's loop; true where a cycle ended
-// the run (the CPU jammed, or the frame ran too long). What the cycles move is
-// counted in locals, as a store to memory could be any field of the machine.
+// moves, BA stays high and the interrupt lines as they stand. Its reads run in
+// its own loop, its writes here after the VIC-II's cycles owed before them. Up
+// to the first cycle that is not such, left to the machine's loop; true where a
+// cycle ended the run (the CPU jammed, or the frame ran too long). What the
+// cycles move is counted in locals, as a store to memory could be any field of
+// the machine.
 bool run_cpu_alone(Machine& machine, std::uint64_t* cycles, std::uint64_t most_cycles) {
   if (machine.vic_quiet == 0 || machine.cia1_ticking || machine.cia2_ticking || machine.vic_view_moved ||
       ba_low(machine) || vic_ba_low_while_quiet(machine.vic))
@@ -372,8 +387,7 @@ bool run_cpu_alone(Machine& machine, std::uint64_t* cycles, std::uint64_t most_c
   Cpu6510& cpu = machine.cpu;
   const InterruptLines lines = interrupt_lines(machine);
   const BlockMap& blocks = machine.blocks;
-  const int quiet = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(machine.vic_quiet),
-                                                              most_cycles + 1 - *cycles));
+  const int quiet = quiet_cycles_left(machine, *cycles, most_cycles);
   int ran = 0, owed = 0;
   std::uint8_t bus_value = machine.cpu_bus_value;
   while (ran < quiet) {
@@ -398,9 +412,7 @@ bool run_cpu_alone(Machine& machine, std::uint64_t* cycles, std::uint64_t most_c
   }
   machine.cpu_bus_value = bus_value;
   machine.vic_owed += owed;
-  machine.vic_quiet -= ran;
-  *cycles += static_cast<std::uint64_t>(ran);
-  return run_ended(machine, *cycles, most_cycles);
+  return quiet_cycles_ran(machine, ran, cycles, most_cycles);
 }
 
 // Whole cycles, from the next on, in which the CPU is held at its read while the
@@ -412,14 +424,11 @@ bool run_cpu_held(Machine& machine, std::uint64_t* cycles, std::uint64_t most_cy
       !ba_low(machine) || !vic_ba_low_while_quiet(machine.vic) || fetch_blocked(machine))
     return false;
   const InterruptLines lines = interrupt_lines(machine);
-  const int held = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(machine.vic_quiet),
-                                                             most_cycles + 1 - *cycles));
+  const int held = quiet_cycles_left(machine, *cycles, most_cycles);
   answer_halted_read(machine, cpu.bus.address);
   for (int i = 0; i < held; ++i) cpu_stall_cycle(cpu, lines);
   machine.vic_owed += held;
-  machine.vic_quiet -= held;
-  *cycles += static_cast<std::uint64_t>(held);
-  return run_ended(machine, *cycles, most_cycles);
+  return quiet_cycles_ran(machine, held, cycles, most_cycles);
 }
 
 }  // namespace
