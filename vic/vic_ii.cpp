@@ -262,8 +262,6 @@ void check_sprite_dma(VicII& vic) {
 }
 
 void sprite_first_access(VicII& vic, const VicView& view, int n, VicFrameLog* log) {
-  // Without DMA the pointer read is of no use: the first access with DMA reads it again.
-  if (!bit(vic.sprite_dma, n)) return;
   VicSprite& s = vic.sprites[static_cast<std::size_t>(n)];
   s.pointer = fetch(view, matrix_base(vic) + sprite_pointers_in_screen + static_cast<unsigned>(n));
   if (log != nullptr) {
@@ -278,7 +276,6 @@ void sprite_first_access(VicII& vic, const VicView& view, int n, VicFrameLog* lo
 
 void sprite_second_accesses(VicII& vic, const VicView& view, int n, VicFrameLog* log) {
   VicSprite& s = vic.sprites[static_cast<std::size_t>(n)];
-  if (!bit(vic.sprite_dma, n)) return;
   const std::uint8_t middle = fetch(view, s.pointer * 64u + s.mc);
   const std::uint8_t low = fetch(view, s.pointer * 64u + ((s.mc + 1) & 63));
   s.mc = (s.mc + 2) & 63;
@@ -1235,10 +1232,16 @@ void compare_raster(VicII& vic) {
 // The p- and s-accesses of cycle c.
 [[gnu::noinline]] void sprite_accesses(VicII& vic, const VicView& view, int c, IndexedImage* frame, VicFrameLog* log) {
   const CycleTables& tables = tables_of(vic);
-  // An s-access may arm a sprite: the windows before it are drawn without it.
+  const int first = tables.first_fetch[static_cast<std::size_t>(c)];
+  const int second = tables.second_fetch[static_cast<std::size_t>(c)];
+  // Only a sprite with DMA makes its accesses (without it the pointer read would
+  // be of no use: the first access with DMA reads it again).
+  const auto accesses = [&vic](int n) { return n >= 0 && bit(vic.sprite_dma, n); };
+  if (!accesses(first) && !accesses(second)) return;
+  // An s-access may load a sprite's data or arm it: the windows before it are drawn without it.
   if (vic.drawn_cycle < c - 1) draw_through(vic, frame, log, c - 1);
-  if (const int n = tables.first_fetch[static_cast<std::size_t>(c)]; n >= 0) sprite_first_access(vic, view, n, log);
-  if (const int n = tables.second_fetch[static_cast<std::size_t>(c)]; n >= 0) sprite_second_accesses(vic, view, n, log);
+  if (accesses(first)) sprite_first_access(vic, view, first, log);
+  if (accesses(second)) sprite_second_accesses(vic, view, second, log);
 }
 
 // What a write, a c-access or a restore left for this cycle.
@@ -1307,11 +1310,8 @@ void vic_cycle(VicII& vic, const VicView& view, std::uint8_t cpu_bus_value, Inde
   const int c = vic.cycle;
   const CycleTables& tables = tables_of(vic);
   const std::uint8_t kind = tables.kind[static_cast<std::size_t>(c)];
-  if (kind & cycle_kind::line_step) {
-    // The sprites' counters step: their waiting windows are drawn by them as they stood.
-    if (!vic.cpu_on_bus && vic.sprite_busy != 0) draw_through(vic, frame, log, c - 1);
-    step_line(vic, c, log);
-  }
+  // No window's pixels depend on what a step changes: the windows wait on.
+  if (kind & cycle_kind::line_step) step_line(vic, c, log);
   if (kind & cycle_kind::graphics_access) graphics_accesses(vic, view, c - first_fetch_cycle, 1);
   // Only the g-access in the cycle after a write to the mode bits goes by the bits before it.
   vic.fetch_control1 = vic.registers[vic_reg::control1];
@@ -1321,7 +1321,7 @@ void vic_cycle(VicII& vic, const VicView& view, std::uint8_t cpu_bus_value, Inde
   vic.ba_low_cycles = ba_low ? vic.ba_low_cycles + 1 : 0;
   if (vic.bad_line && (kind & cycle_kind::matrix_access)) matrix_access(vic, view);
 
-  // Without DMA a sprite makes no access (see sprite_first_access).
+  // Without DMA a sprite makes no access (see sprite_accesses).
   if ((kind & cycle_kind::sprite_access) && vic.sprite_dma != 0) sprite_accesses(vic, view, c, frame, log);
 
   // The windows wait while they hold no sprite's pixels (nothing else they do is
@@ -1340,9 +1340,7 @@ int vic_quiet_cycles_ahead(const VicII& vic) {
   if (before_end <= 0) return 0;
   const CycleTables& tables = tables_of(vic);
   std::uint64_t stops = tables.busy_cycles;
-  // Without a CPU a sprite's windows wait for its counters' steps (see vic_cycle).
-  const bool steps_quiet = vic.cpu_on_bus || vic.sprite_busy == 0;
-  if (steps_quiet) stops &= ~(tables.quiet_step_cycles | tables.dma_check_cycles);
+  stops &= ~(tables.quiet_step_cycles | tables.dma_check_cycles);
   if (vic.bad_line) stops |= ~tables.matrix_cycles;
   if (vic.cpu_on_bus) stops |= sprite_start_cycles(vic);
   // A sprite without DMA makes no access (its pointer is read with its DMA on).
@@ -1354,7 +1352,7 @@ int vic_quiet_cycles_ahead(const VicII& vic) {
   std::uint64_t ahead = stops >> vic.cycle;
   // A DMA check stops the run where it turns a DMA on: asked only where one comes first.
   const std::uint64_t checks = tables.dma_check_cycles >> vic.cycle;
-  if (steps_quiet && checks != 0 && (ahead == 0 || std::countr_zero(checks) < std::countr_zero(ahead)) &&
+  if (checks != 0 && (ahead == 0 || std::countr_zero(checks) < std::countr_zero(ahead)) &&
       sprite_dma_starting(vic) != 0)
     ahead |= checks;
   return ahead == 0 ? before_end : std::min(std::countr_zero(ahead), before_end);
