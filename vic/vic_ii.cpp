@@ -727,7 +727,8 @@ void log_shown_sprites(const VicII& vic, const SpritePixels& sprites, std::uint8
 std::uint8_t sprites_over(VicII& vic, int x0, std::uint8_t foreground, BorderMasks border, VicFrameLog* log,
                           std::uint64_t* colours) {
   const SpritePixels sprites = sprite_window(vic, x0);
-  collide(vic, sprites, foreground);
+  // Only a CPU reads the collisions.
+  if (vic.cpu_on_bus) collide(vic, sprites, foreground);
   const auto in_front = static_cast<std::uint8_t>(sprites.shown & ~(sprites.behind & foreground));
   if (log != nullptr) log_shown_sprites(vic, sprites, in_front, border, x0, log);
   return mix_sprites(sprites, in_front, colours);

@@ -98,8 +98,8 @@ struct VicII {
   int drawn_cycle = vic_timing(VicModel::mos8565).line_cycles;
   // A CPU shares the bus: it may read the collisions, so that a window with a
   // sprite's pixels is drawn in its own cycle, and BA holds it. With none (the
-  // still frame) those windows wait too, to be drawn in runs, and the cycles a
-  // sprite holds BA low in are quiet.
+  // still frame) those windows wait too, to be drawn in runs, the cycles a
+  // sprite holds BA low in are quiet, and no collision is looked for.
   bool cpu_on_bus = true;
   std::uint8_t held_register = 0;
   std::uint8_t held_value = 0;

@@ -392,12 +392,11 @@ TEST(VicQuietCycles, RunAtATimeTheyDrawAndLeaveWhatEachCycleDoes) {
   };
   // Each line of the sprites' collisions, their registers read and the interrupts
   // acknowledged, so that every collision raises its interrupt again (a "write" to
-  // $D01E or $D01F here is the CPU's read of it).
+  // $D01E or $D01F here is the CPU's read of it). Without a CPU none is looked for.
   for (int line = 84; line < 110; ++line) {
-    for (QuietCase* c : {&cases[3], &cases[4]}) {
-      for (const unsigned reg : {0x1eu, 0x1fu}) c->writes.push_back({line, 2 + static_cast<int>(reg & 1), reg, 0});
-      c->writes.push_back({line, 4, 0x19, 0x0f});
-    }
+    QuietCase& colliding = cases[3];
+    for (const unsigned reg : {0x1eu, 0x1fu}) colliding.writes.push_back({line, 2 + static_cast<int>(reg & 1), reg, 0});
+    colliding.writes.push_back({line, 4, 0x19, 0x0f});
   }
   Memory memory = patterned_memory();
   for (unsigned i = 0; i < 8192; ++i) memory.bank[0x2000 + i] = static_cast<std::uint8_t>(i * 13 + (i >> 5));
