@@ -1340,8 +1340,8 @@ int vic_quiet_cycles_ahead(const VicII& vic) {
   const int before_end = vic.timing->line_cycles - 1 - vic.cycle;
   if (before_end <= 0) return 0;
   const CycleTables& tables = tables_of(vic);
-  std::uint64_t stops = tables.busy_cycles;
-  stops &= ~(tables.quiet_step_cycles | tables.dma_check_cycles);
+  // The steps no CPU sees lie inside runs.
+  std::uint64_t stops = tables.busy_cycles & ~(tables.quiet_step_cycles | tables.dma_check_cycles);
   if (vic.bad_line) stops |= ~tables.matrix_cycles;
   if (vic.cpu_on_bus) stops |= sprite_start_cycles(vic);
   // A sprite without DMA makes no access (its pointer is read with its DMA on).

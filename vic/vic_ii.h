@@ -209,11 +209,12 @@ void vic_cycle(VicII& vic, const VicView& view, std::uint8_t cpu_bus_value, Inde
                VicFrameLog* log = nullptr);
 
 // Quiet cycles: those in which the chip makes a g-access (or an idle one) and no
-// more but a bad line's c-accesses past its first three, BA as
+// more but a bad line's c-accesses past its first three and the line's steps no
+// CPU sees (its counters' and sprites', a DMA check that turns no DMA on), BA as
 // vic_ba_low_while_quiet gives it and its interrupt line unchanged, their windows
-// left to be drawn later; no line begins, steps or ends in them, no s-access is
-// made, no sprite has pixels, nothing a write left is pending. (Without a CPU on
-// its bus a sprite may have pixels in them and hold BA low.) A machine may owe the chip
+// left to be drawn later; no line begins or ends in them, no s-access is made, no
+// sprite has pixels, nothing a write left is pending. (Without a CPU on its bus a
+// sprite may have pixels in them and hold BA low.) A machine may owe the chip
 // such cycles while its CPU reads memory, and run them before any other access: a
 // write (the chip's later g-accesses may read it), an I/O read or write (after
 // which it asks again). How many of the cycles after the present one are quiet:
