@@ -313,6 +313,19 @@ void graphics_accesses(VicII& vic, const VicView& view, int first, int count) {
   // Held apart from the chip, as the cells' stores could otherwise be its counters.
   const VicView seen = view;
   unsigned vc = vic.vc, vmli = vic.vmli;
+  const auto remaining = static_cast<unsigned>(end - cell);
+  if (!bitmap && vmli + remaining <= columns) {
+    // A character set lies in one quarter of the bank: its row of glyph bytes once.
+    const std::uint8_t* glyphs = seen.quarters[(base >> 12) & 3] + (base & (vic_quarter_size - 1));
+    const unsigned screen_mask = (mask >> 3) & 0xff;
+    for (unsigned i = vmli; cell != end; ++cell, ++i) {
+      const std::uint8_t screen = vic.matrix_screen[i];
+      *cell = {glyphs[(screen & screen_mask) * 8u], screen, vic.matrix_colour[i]};
+    }
+    vic.vc = (vc + remaining) & 1023;
+    vic.vmli = vmli + remaining == columns ? 0 : vmli + remaining;
+    return;
+  }
   for (; cell != end; ++cell) {
     const std::uint8_t screen = vic.matrix_screen[vmli];
     const unsigned address = bitmap ? base | vc << 3 : base | screen * 8u;
