@@ -350,6 +350,20 @@ void graphics_accesses(VicII& vic, const VicView& view, int first, int count) {
   vic.matrix_colour[vic.vmli] = view.colour_ram[vic.vc] & 15;
 }
 
+// The c-accesses of `count` cycles past a bad line's first three, each after its
+// cycle's g-access: the matrix of the `count` cells after the present one, read
+// ahead of the g-accesses that step to them.
+void matrix_accesses_ahead(VicII& vic, const VicView& view, int count) {
+  const unsigned base = matrix_base(vic);
+  unsigned vc = vic.vc, vmli = vic.vmli;
+  for (int i = 0; i < count; ++i) {
+    vc = (vc + 1) & 1023;
+    vmli = vmli + 1 == columns ? 0 : vmli + 1;
+    vic.matrix_screen[vmli] = fetch(view, base | vc);
+    vic.matrix_colour[vmli] = view.colour_ram[vc] & 15;
+  }
+}
+
 // The sprites' pixels in one window, as masks (bit i: pixel i): the winning
 // colour of each pixel, where each sprite has pixels and where it is on top (for
 // the collisions and the log), and where the winner lies behind the graphics.
@@ -1375,13 +1389,12 @@ int vic_quiet_cycles_ahead(const VicII& vic) {
 void vic_quiet_cycles(VicII& vic, const VicView& view, int cycles) {
   if (cycles <= 0) return;
   if (vic.bad_line) {
-    // A c-access after each g-access, BA low all along.
-    for (int i = 0; i < cycles; ++i) {
-      ++vic.cycle;
-      graphics_accesses(vic, view, vic.cycle - first_fetch_cycle, 1);
-      ++vic.ba_low_cycles;
-      matrix_access(vic, view);
-    }
+    // A c-access after each g-access, BA low all along: the c-data each g-access
+    // takes is the one before's.
+    matrix_accesses_ahead(vic, view, cycles);
+    graphics_accesses(vic, view, vic.cycle + 1 - first_fetch_cycle, cycles);
+    vic.ba_low_cycles += cycles;
+    vic.cycle += cycles;
     return;
   }
   // The g-access cycles among them lie together: the line's steps before them
