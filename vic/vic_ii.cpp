@@ -929,10 +929,27 @@ CellPixels put_cells(VicII& vic, std::uint8_t* row, int cell, int count, int x, 
   CellPixels fresh = load(cell);
   put_clipped(row, x, fresh.colours, 8, from, to);
   if (foregrounds != nullptr) foregrounds[0] = fresh.foreground;
-  for (int i = 1; i < count - 1; ++i) {
-    fresh = load(cell + i);
+  const auto put = [&](int i) {
     std::memcpy(row + x + 8 * i, &fresh.colours, sizeof fresh.colours);
     if (foregrounds != nullptr) foregrounds[i] = fresh.foreground;
+  };
+  // The middle cells: those among the line's 40 read as they stand, those left
+  // or right of them (an opened side border) loaded one after the other.
+  int i = 1;
+  for (; i < count - 1 && cell + i < 0; ++i) {
+    fresh = load(cell + i);
+    put(i);
+  }
+  const int first_inside = i;
+  for (const int inside_end = std::min(count - 1, columns - cell); i < inside_end; ++i) {
+    const VicCell& loaded = cells[cell + i];
+    fresh = cell_pixels(mode, background, loaded.screen, loaded.colour, loaded.graphics);
+    put(i);
+  }
+  if (i > first_inside) shifting = cells[cell + i - 1];
+  for (; i < count - 1; ++i) {
+    fresh = load(cell + i);
+    put(i);
   }
   if (count > 1) {
     fresh = load(cell + count - 1);
