@@ -901,33 +901,30 @@ void cpu_advance(Cpu6510& cpu, std::uint8_t read_value) { advance(cpu, read_valu
 
 [[gnu::flatten]] int cpu_run_reads(Cpu6510& cpu, const CpuReadBlocks& blocks, std::uint16_t fetchable,
                                    InterruptLines lines, int most, std::uint8_t* bus_value) {
-  Cpu6510& running = cpu;
   std::uint8_t value = *bus_value;
-  const bool quiet = cpu_interrupts_quiet(running, lines);
+  const bool quiet = cpu_interrupts_quiet(cpu, lines);
   int ran = 0;
   while (ran < most) {
     // Most instructions read memory alone: such an instruction at once.
-    if (quiet && running.stage == CpuStage::opcode) {
-      if (const int cycles = run_instruction(running, blocks, fetchable, most - ran, &value); cycles > 0) {
+    if (quiet && cpu.stage == CpuStage::opcode) {
+      if (const int cycles = run_instruction(cpu, blocks, fetchable, most - ran, &value); cycles > 0) {
         ran += cycles;
         continue;
       }
     }
-    const BusCycle bus = running.bus;
-    if (bus.write || bus.address <= 1) break;
-    const unsigned block = static_cast<unsigned>(bus.address) >> 12;
-    const std::uint8_t* bytes = blocks[block];
-    if (bytes == nullptr || (running.stage == CpuStage::opcode && !((fetchable >> block) & 1))) break;
-    value = bytes[bus.address & 0xfff];
-    advance(running, value);
+    const BusCycle bus = cpu.bus;
+    const int byte = bus.write ? -1 : read_memory(blocks, bus.address);
+    if (byte < 0 || (cpu.stage == CpuStage::opcode && !((fetchable >> (bus.address >> 12)) & 1))) break;
+    value = static_cast<std::uint8_t>(byte);
+    advance(cpu, value);
     if (quiet) {
-      running.irq_delay = 0;
-      running.stolen_cycle_counted = false;
+      cpu.irq_delay = 0;
+      cpu.stolen_cycle_counted = false;
     } else {
-      cpu_sample_lines(running, lines, false);
+      cpu_sample_lines(cpu, lines, false);
     }
     ++ran;
-    if (running.jammed) break;
+    if (cpu.jammed) break;
   }
   *bus_value = value;
   return ran;
