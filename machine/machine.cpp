@@ -395,15 +395,12 @@ bool run_cpu_alone(Machine& machine, std::uint64_t* cycles, std::uint64_t most_c
     ran += reads;
     owed += reads;
     if (ran == quiet || cpu_jammed(cpu) || fetch_blocked(machine)) break;
-    // The processor port's two bytes are never in the block map.
     const BusCycle bus = cpu.bus;
-    std::uint8_t* bytes = bus.write && bus.address > 1 ? blocks.write[memory_block(bus.address)] : nullptr;
-    if (bytes == nullptr) break;
-    // After the VIC-II's cycles before it, as a later g-access may read the byte.
+    if (!bus.write) break;
+    // The VIC-II's cycles before it are owed first.
     machine.vic_owed += owed;
     owed = 0;
-    catch_up_vic(machine);
-    bytes[bus.address % memory_block_size] = bus.value;
+    if (!write_mapped(machine, bus.address, bus.value)) break;
     bus_value = bus.value;
     cpu_finish_cycle(cpu, bus_value, lines);
     ++ran;

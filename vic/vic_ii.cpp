@@ -897,20 +897,18 @@ void draw_border_run(VicII& vic, IndexedImage* frame, int first, int last) {
   }
 }
 
-// The cell the sequencer loads as cell `cell` of the line's; past the last cell
-// the shift register runs out: zeros, with the last c-data.
-VicCell loaded_cell(const VicII& vic, int cell) {
-  return cell >= 0 && cell < columns ? vic.cells[static_cast<std::size_t>(cell)]
-                                     : VicCell{0, vic.shifting.screen, vic.shifting.colour};
+// The cell the sequencer loads as cell `n` of the line's `cells` after holding
+// `held`; past the last cell the shift register runs out: zeros, with the last c-data.
+[[gnu::always_inline]] inline VicCell loaded_cell(const VicCell* cells, int n, const VicCell& held) {
+  return n >= 0 && n < columns ? cells[n] : VicCell{0, held.screen, held.colour};
 }
 
 // The sequencer loads cell `n` of the line's `cells` into `shifting`: its pixels.
-// Past the last cell the shift register runs out: zeros, with the last c-data.
 template <ScreenMode mode>
 [[gnu::always_inline]] inline CellPixels load_cell_pixels(const VicCell* cells,
                                                           const std::array<std::uint8_t, 4>& background, int n,
                                                           VicCell* shifting) {
-  *shifting = n >= 0 && n < columns ? cells[n] : VicCell{0, shifting->screen, shifting->colour};
+  *shifting = loaded_cell(cells, n, *shifting);
   return cell_pixels(mode, background, shifting->screen, shifting->colour, shifting->graphics);
 }
 
@@ -999,7 +997,7 @@ void draw_graphics_run(VicII& vic, IndexedImage* frame, int first, int last, Run
   const int x = x_first + load - 32 - scroll;
   const int windows = last - first + 1;
   if (!drawn) {
-    for (int i = 0; i < windows; ++i) vic.shifting = loaded_cell(vic, x / 8 + i);
+    for (int i = 0; i < windows; ++i) vic.shifting = loaded_cell(vic.cells.data(), x / 8 + i, vic.shifting);
     vic.shifting_key = 0;
     return;
   }
