@@ -314,13 +314,28 @@ void graphics_accesses(VicII& vic, const VicView& view, int first, int count) {
   const VicView seen = view;
   unsigned vc = vic.vc, vmli = vic.vmli;
   const auto remaining = static_cast<unsigned>(end - cell);
-  if (!bitmap && vmli + remaining <= columns) {
-    // A character set lies in one quarter of the bank: its row of glyph bytes once.
-    const std::uint8_t* glyphs = seen.quarters[(base >> 12) & 3] + (base & (vic_quarter_size - 1));
-    const unsigned screen_mask = (mask >> 3) & 0xff;
-    for (unsigned i = vmli; cell != end; ++cell, ++i) {
-      const std::uint8_t screen = vic.matrix_screen[i];
-      *cell = {glyphs[(screen & screen_mask) * 8u], screen, vic.matrix_colour[i]};
+  if (vmli + remaining <= columns && (!bitmap || mask == 0x3fff)) {
+    if (!bitmap) {
+      // A character set lies in one quarter of the bank: its row of glyph bytes once.
+      const std::uint8_t* glyphs = seen.quarters[(base >> 12) & 3] + (base & (vic_quarter_size - 1));
+      const unsigned screen_mask = (mask >> 3) & 0xff;
+      for (unsigned i = vmli; cell != end; ++cell, ++i) {
+        const std::uint8_t screen = vic.matrix_screen[i];
+        *cell = {glyphs[(screen & screen_mask) * 8u], screen, vic.matrix_colour[i]};
+      }
+    } else {
+      // A bitmap's bytes lie 8 apart, in a quarter of the bank until vc crosses
+      // one (at 512) or wraps.
+      for (unsigned i = vmli, step_vc = vc; cell != end;) {
+        const unsigned address = base | step_vc << 3;
+        const unsigned offset = address & (vic_quarter_size - 1);
+        const auto in_quarter = std::min({static_cast<unsigned>(end - cell), (vic_quarter_size - offset + 7) / 8,
+                                          1024 - step_vc});
+        const std::uint8_t* bytes = seen.quarters[address >> 12] + offset;
+        for (unsigned k = 0; k < in_quarter; ++k, ++cell, ++i)
+          *cell = {bytes[8 * k], vic.matrix_screen[i], vic.matrix_colour[i]};
+        step_vc = (step_vc + in_quarter) & 1023;
+      }
     }
     vic.vc = (vc + remaining) & 1023;
     vic.vmli = vmli + remaining == columns ? 0 : vmli + remaining;
