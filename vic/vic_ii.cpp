@@ -892,11 +892,23 @@ bool sprite_run_window(const VicII& vic, const IndexedImage* frame, std::uint8_t
          !vic.vertical_border && window_holds_still(vic, kind, cycle);
 }
 
-// Windows first to last under the main border: the border colour, and the cells
-// the sequencer loads meanwhile.
-void draw_border_run(VicII& vic, IndexedImage* frame, int first, int last) {
+// Such a window but for a sprite's pixels, under the main border, while no CPU
+// is there to see their collisions: one of a run of border windows.
+bool hidden_sprite_window(const VicII& vic, std::uint8_t kind, int cycle) {
+  return !vic.cpu_on_bus && vic.main_border && sprites_active(vic, cycle) && window_holds_still(vic, kind, cycle);
+}
+
+// Windows first to last under the main border: the border colour, the cells the
+// sequencer loads meanwhile, and (with `sprites`) the sprites shifting out unseen.
+[[gnu::always_inline]] inline void draw_border_run(VicII& vic, IndexedImage* frame, int first, int last,
+                                                    bool sprites = false) {
   if (!vic.vertical_border || vic.window_opens) {
     for (int cycle = first; cycle <= last; ++cycle) load_cell(vic, window_start(cycle), vic.vertical_border ? 0xff : 0);
+  }
+  if (sprites) {
+    for (int cycle = first; cycle <= last; ++cycle) {
+      if (sprites_active(vic, cycle)) sprite_window(vic, window_start(cycle));
+    }
   }
   vic.shifting_key = 0;
   vic.last_pixel_at = -1;
@@ -1050,14 +1062,18 @@ std::uint64_t window_pixels(const std::uint8_t* row, int x0) {
   return colours;
 }
 
-// A border edge of a line the display window is open on, with no sprite's pixels
-// and no mode switch on its way, where the main border turns: on (`closes`) or off.
-bool main_border_turns_alone(const VicII& vic, std::uint8_t kind, int cycle, bool closes) {
-  if (!(kind & cycle_kind::border_edge) || vic.vertical_border || vic.main_border == closes ||
-      sprites_active(vic, cycle) || mode_switch_due(vic))
+// A border edge of a line the display window is open on, with no mode switch on
+// its way, where the main border turns: on (`closes`) or off.
+bool border_turns_alone(const VicII& vic, std::uint8_t kind, int cycle, bool closes) {
+  if (!(kind & cycle_kind::border_edge) || vic.vertical_border || vic.main_border == closes || mode_switch_due(vic))
     return false;
   const BorderTurn turn = border_turn(vic, window_start(cycle));
   return turn.pixel >= 0 && !turn.vertical && turn.main == closes;
+}
+
+// Such an edge with no sprite's pixels.
+bool main_border_turns_alone(const VicII& vic, std::uint8_t kind, int cycle, bool closes) {
+  return !sprites_active(vic, cycle) && border_turns_alone(vic, kind, cycle, closes);
 }
 
 // The main border over a window of a run the graphics were drawn in.
@@ -1068,23 +1084,35 @@ void put_border(const VicII& vic, IndexedImage* frame, int x0, BorderMasks borde
 }
 
 // Windows first to last of a sprite run: the graphics drawn as a run, then each
-// window's sprites over them, in turn (their collisions with them and each other).
-void draw_sprite_run(VicII& vic, IndexedImage& frame, VicFrameLog* log, int first, int last) {
+// window's sprites over them, in turn (their collisions with them and each other);
+// where the main border `closes` in the last, the border over that one's.
+void draw_sprite_run(VicII& vic, IndexedImage& frame, VicFrameLog* log, int first, int last, bool closes) {
   RunForegrounds foregrounds;
   draw_graphics_run(vic, &frame, first, last, &foregrounds);
+  const BorderMasks closing = closes ? border_window(vic, window_start(last)) : BorderMasks{0, 0};
   std::uint8_t* row = frame.pixels.data() + vic.row * frame_width;
   std::uint8_t sprite_register = 0;
   for (int cycle = first; cycle <= last; ++cycle) {
     sprite_register = 0;
-    if (!sprites_active(vic, cycle)) continue;
     const int x0 = window_start(cycle);
+    const BorderMasks border = cycle == last ? closing : BorderMasks{0, 0};
+    if (!sprites_active(vic, cycle)) {
+      if (border.main != 0) put_border(vic, &frame, x0, border);
+      continue;
+    }
     const std::uint8_t foreground = foregrounds[static_cast<std::size_t>(cycle - first)];
     std::uint64_t colours = window_pixels(row, x0);
-    sprite_register = sprites_over(vic, x0, foreground, BorderMasks{0, 0}, log, &colours);
-    put_clipped(row, x0, colours, 8, 0, frame_width - 1);
+    sprite_register = sprites_over(vic, x0, foreground, border, log, &colours);
+    put_pixels(vic, colours, border, x0, vic.row, &frame);
   }
-  // The last window's last pixel, which a colour write may turn grey, may be a sprite's.
-  if (vic.last_pixel_at >= 0 && sprite_register != 0) vic.last_pixel_register = sprite_register;
+  // The last window's last pixel, which a colour write may turn grey, may be a sprite's or the border's.
+  if (vic.last_pixel_at >= 0) {
+    if (closes) {
+      vic.last_pixel_register = vic_reg::border_colour;
+    } else if (sprite_register != 0) {
+      vic.last_pixel_register = sprite_register;
+    }
+  }
 }
 
 // The last window of the run of quiet ones (or of a sprite run) that begins with
@@ -1132,8 +1160,17 @@ int run_end(const VicII& vic, const CycleTables& tables, int first, int last, bo
     const bool opens = !quiet && main_border_turns_alone(vic, kind, cycle, false);
     if (!quiet && !opens) {
       if (sprite_run_window(vic, frame, kind, cycle)) {
+        int end = run_end(vic, tables, cycle, last, false);
+        const bool closes =
+            end < last && border_turns_alone(vic, tables.kind[static_cast<std::size_t>(end + 1)], end + 1, true);
+        if (closes) ++end;
+        draw_sprite_run(vic, *frame, log, cycle, end, closes);
+        cycle = end + 1;
+        continue;
+      }
+      if (hidden_sprite_window(vic, kind, cycle)) {
         const int end = run_end(vic, tables, cycle, last, false);
-        draw_sprite_run(vic, *frame, log, cycle, end);
+        draw_border_run(vic, frame, cycle, end, true);
         cycle = end + 1;
         continue;
       }
