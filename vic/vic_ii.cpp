@@ -241,14 +241,30 @@ void update_line_state(VicII& vic) {
   if (vic.bad_line && (vic.cycle < first_fetch_cycle || vic.cycle >= first_fetch_cycle + columns)) vic.idle = false;
 }
 
+// Bit n for each sprite n whose Y register holds the line's low 8 bits. The
+// eight Y registers, every other byte of $D000-$D00F, are compared at once.
+std::uint8_t sprites_on_line(const VicII& vic) {
+  constexpr std::uint64_t lanes = 0x0001000100010001ull;
+  const std::uint64_t line = static_cast<unsigned>(vic.line & 0xff) * lanes;
+  std::uint8_t found = 0;
+  for (int half = 0; half < 2; ++half) {
+    std::uint64_t xy;
+    std::memcpy(&xy, vic.registers.data() + 8 * half, sizeof xy);
+    // Each 16-bit lane's Y (its high byte on a little-endian host) less the line:
+    // adding 0xff carries into bit 8 where they differ.
+    const std::uint64_t differs = (((xy >> 8) & (0xff * lanes)) ^ line) + 0xff * lanes;
+    const std::uint64_t same = ~differs & (0x100 * lanes);
+    // The lanes' bits gathered into bits 48-51 by one product, no two of whose terms meet.
+    const auto four = static_cast<unsigned>(((same >> 8) * 0x0001000200040008ull) >> 48 & 15);
+    found = static_cast<std::uint8_t>(found | four << (4 * half));
+  }
+  return found;
+}
+
 // The sprites whose DMA the checks of cycles 55 and 56 turn on, as the registers stand.
 std::uint8_t sprite_dma_starting(const VicII& vic) {
-  std::uint8_t starting = 0;
-  for (unsigned off = vic.registers[vic_reg::sprite_enable] & ~vic.sprite_dma & 0xffu; off != 0; off &= off - 1) {
-    const int n = std::countr_zero(off);
-    if (vic.registers[vic_reg::sprite_y(n)] == (vic.line & 0xff)) starting |= static_cast<std::uint8_t>(1 << n);
-  }
-  return starting;
+  const auto off = static_cast<std::uint8_t>(vic.registers[vic_reg::sprite_enable] & ~vic.sprite_dma);
+  return off == 0 ? 0 : static_cast<std::uint8_t>(sprites_on_line(vic) & off);
 }
 
 void check_sprite_dma(VicII& vic) {
@@ -1307,13 +1323,10 @@ void compare_raster(VicII& vic) {
       break;
     case 56: check_sprite_dma(vic); break;
     case 58:
-      for (int n = 0; n < 8; ++n) {
-        VicSprite& s = vic.sprites[static_cast<std::size_t>(n)];
-        s.mc = s.mcbase;
-        if (bit(vic.sprite_dma, n) && vic.registers[vic_reg::sprite_y(n)] == (vic.line & 0xff)) {
-          s.display = true;
-        }
-      }
+      for (VicSprite& s : vic.sprites) s.mc = s.mcbase;
+      for (unsigned shown = vic.sprite_dma == 0 ? 0 : vic.sprite_dma & sprites_on_line(vic); shown != 0;
+           shown &= shown - 1)
+        vic.sprites[static_cast<std::size_t>(std::countr_zero(shown))].display = true;
       if (vic.rc == 7) {
         vic.vcbase = vic.vc;
         if (!vic.bad_line) vic.idle = true;
