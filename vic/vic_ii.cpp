@@ -48,6 +48,8 @@ struct CycleTables {
   std::array<std::uint8_t, vic_most_line_cycles + 1> ba_sprites{};   // sprites that hold BA low in cycle c
   std::array<std::int8_t, vic_most_line_cycles + 1> first_fetch{};   // sprite whose p-access is in cycle c, or -1
   std::array<std::int8_t, vic_most_line_cycles + 1> second_fetch{};  // sprite whose last two s-accesses are in c, or -1
+  // For an off-screen cycle c, the last of the off-screen cycles from c on.
+  std::array<std::uint8_t, vic_most_line_cycles + 1> off_screen_end{};
   // Bit c - 1 for cycle c up to 64, so that the quiet cycles ahead are counted in
   // a few steps: a line's step or end, sprite n's accesses, sprite n's BA.
   std::uint64_t busy_cycles = 0;
@@ -90,6 +92,10 @@ constexpr CycleTables make_cycle_tables(const VicTiming& timing) {
     if (c < 13 || c > 61) kind |= cycle_kind::off_screen;
     if (c == 17 || c == 18 || c == 56 || c == 57) kind |= cycle_kind::border_edge;
     t.kind[i] = kind;
+    if (kind & cycle_kind::off_screen) {
+      // Off-screen cycles lie in two blocks: up to 12, and from 62 to the line's end.
+      t.off_screen_end[i] = static_cast<std::uint8_t>(c < 13 ? 12 : timing.line_cycles);
+    }
     if (c > 64) continue;
     const std::uint64_t cycle_bit = std::uint64_t{1} << (c - 1);
     if (kind & (cycle_kind::line_step | cycle_kind::line_end)) t.busy_cycles |= cycle_bit;
@@ -1069,11 +1075,15 @@ void draw_graphics_run(VicII& vic, IndexedImage* frame, int first, int last, Run
 // The windows of this line not drawn yet, up to and including cycle `last`'s.
 // A window's pixels in the frame's row, zeros for those outside its columns.
 std::uint64_t window_pixels(const std::uint8_t* row, int x0) {
+  std::uint64_t colours;
+  if (x0 >= 0 && x0 + 8 <= frame_width) {
+    std::memcpy(&colours, row + x0, sizeof colours);
+    return colours;
+  }
   std::uint8_t pixels[8]{};
   const int first = std::max(x0, 0);
   const int end = std::min(x0 + 8, frame_width);
   if (first < end) std::memcpy(pixels + (first - x0), row + first, static_cast<std::size_t>(end - first));
-  std::uint64_t colours;
   std::memcpy(&colours, pixels, sizeof colours);
   return colours;
 }
@@ -1154,14 +1164,13 @@ int run_end(const VicII& vic, const CycleTables& tables, int first, int last, bo
   const CycleTables& tables = tables_of(vic);
   int cycle = vic.drawn_cycle + 1;
   while (cycle <= last) {
-    const auto off_screen_alone = [&vic, &tables](int window) {
-      return (tables.kind[static_cast<std::size_t>(window)] & cycle_kind::off_screen) && !sprites_active(vic, window);
-    };
-    if (off_screen_alone(cycle)) {
+    if ((tables.kind[static_cast<std::size_t>(cycle)] & cycle_kind::off_screen) && !sprites_active(vic, cycle)) {
       // Off screen without a sprite's pixels every window leaves the same: no
       // border turned, nothing to turn grey, a mode switch gone by, and the
       // shift register run out, but for a sprite on its way in the vertical border.
-      while (cycle < last && off_screen_alone(cycle + 1)) ++cycle;
+      const int block_end = std::min(static_cast<int>(tables.off_screen_end[static_cast<std::size_t>(cycle)]), last);
+      if (vic.sprite_busy == 0) cycle = block_end;  // only an armed sprite starts
+      while (cycle < block_end && vic.sprite_starts[static_cast<std::size_t>(cycle + 1)] == 0) ++cycle;
       vic.mode_lagging = false;
       vic.mcm_windows = 0;
       vic.last_pixel_at = -1;
