@@ -67,6 +67,9 @@ struct CycleTables {
   std::uint64_t border_edge_cycles = 0;
 };
 
+// The sprites' step of cycle 15 (bit c - 1 for cycle c), where a run logs the line's registers.
+constexpr std::uint64_t logged_step_cycle = std::uint64_t{1} << 14;
+
 constexpr CycleTables make_cycle_tables(const VicTiming& timing) {
   CycleTables t{};
   for (auto& f : t.first_fetch) f = -1;
@@ -1457,9 +1460,11 @@ int vic_quiet_cycles_ahead(const VicII& vic) {
   if (before_end <= 0) return 0;
   const CycleTables& tables = tables_of(vic);
   // The steps no CPU sees lie inside runs.
-  std::uint64_t stops = tables.busy_cycles & ~(tables.quiet_step_cycles | tables.dma_check_cycles);
+  std::uint64_t stops = tables.busy_cycles & ~(tables.quiet_step_cycles | tables.dma_check_cycles |
+                                                logged_step_cycle);
   if (vic.bad_line) stops |= ~tables.matrix_cycles;
-  if (vic.cpu_on_bus) stops |= sprite_start_cycles(vic);
+  // Cycle 15's step logs the line's registers for a run, which has a CPU.
+  if (vic.cpu_on_bus) stops |= sprite_start_cycles(vic) | logged_step_cycle;
   // A sprite without DMA makes no access (its pointer is read with its DMA on).
   for (unsigned dma = vic.sprite_dma; dma != 0; dma &= dma - 1) {
     const auto n = static_cast<std::size_t>(std::countr_zero(dma));
@@ -1487,13 +1492,14 @@ void vic_quiet_cycles(VicII& vic, const VicView& view, int cycles) {
     return;
   }
   // The g-access cycles among them lie together: the line's steps before them
-  // (the counters' at 14, the sprites' at 16) and after them (the DMA checks at 55
-  // and 56, the row's at 58).
+  // (the counters' at 14, the sprites' at 15 with no CPU and at 16) and after
+  // them (the DMA checks at 55 and 56, the row's at 58).
   const int first = std::max(vic.cycle + 1, first_fetch_cycle);
   const int last = std::min(vic.cycle + cycles, first_fetch_cycle + columns - 1);
   const CycleTables& tables = tables_of(vic);
   const std::uint64_t steps =
-      (tables.quiet_step_cycles | tables.dma_check_cycles) & cycle_bits(vic.cycle + 1, vic.cycle + cycles);
+      (tables.quiet_step_cycles | tables.dma_check_cycles | logged_step_cycle) &
+      cycle_bits(vic.cycle + 1, vic.cycle + cycles);
   const std::uint64_t steps_before = steps & cycle_bits(1, first_fetch_cycle);
   quiet_steps(vic, steps_before);
   graphics_accesses(vic, view, first - first_fetch_cycle, last - first + 1);

@@ -99,7 +99,8 @@ struct VicII {
   // A CPU shares the bus: it may read the collisions, so that a window with a
   // sprite's pixels is drawn in its own cycle, and BA holds it. With none (the
   // still frame) those windows wait too, to be drawn in runs, the cycles a
-  // sprite holds BA low in are quiet, and no collision is looked for.
+  // sprite holds BA low in are quiet, and no collision is looked for; nor is a
+  // log kept, so that cycle 15's step is quiet too.
   bool cpu_on_bus = true;
   std::uint8_t held_register = 0;
   std::uint8_t held_value = 0;
