@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -59,6 +60,15 @@ DeflateChoice deflate_choice(const IndexedImage& image, std::size_t rows_size) {
   return {.libdeflate_level = std::nullopt, .zlib = true};
 }
 
+// Eight pixels, pixel i in byte i (a little-endian load), as the four bytes they
+// pack into: each pair's first pixel in the high nibble.
+std::uint32_t packed_pixels(std::uint64_t eight) {
+  // In each 16-bit lane, its pair's byte.
+  const std::uint64_t pairs = ((eight << 4) & 0x00f000f000f000f0ull) | ((eight >> 8) & 0x000f000f000f000full);
+  const std::uint64_t halves = (pairs | pairs >> 8) & 0x0000ffff0000ffffull;
+  return static_cast<std::uint32_t>(halves | halves >> 16);
+}
+
 // Each row its filter byte (0, none), then two pixels a byte, high nibble first,
 // as a 4-bit PNG stores them.
 Bytes unfiltered_rows(const IndexedImage& image) {
@@ -68,7 +78,14 @@ Bytes unfiltered_rows(const IndexedImage& image) {
   for (std::size_t y = 0; y < static_cast<std::size_t>(image.height); ++y) {
     const std::uint8_t* pixels = image.pixels.data() + y * width;
     std::uint8_t* row = rows.data() + y * row_bytes + 1;
-    for (std::size_t x = 0; x + 1 < width; x += 2) {
+    std::size_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, pixels + x, sizeof eight);
+      const std::uint32_t four = packed_pixels(eight);
+      std::memcpy(row + x / 2, &four, sizeof four);
+    }
+    for (; x + 1 < width; x += 2) {
       row[x / 2] = static_cast<std::uint8_t>((pixels[x] & 0x0f) << 4 | (pixels[x + 1] & 0x0f));
     }
     if (width % 2) row[width / 2] = static_cast<std::uint8_t>((pixels[width - 1] & 0x0f) << 4);

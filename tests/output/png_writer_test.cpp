@@ -86,6 +86,7 @@ TEST(PngWriter, ReadBackGivesTheHeaderPaletteAndEveryIndex) {
     std::vector<std::uint8_t> expected;  // the indices read back; empty: the image's own
   };
   IndexedImage wide_index{2, 1, {0x1f, 0x2a}};
+  IndexedImage wide_indices{9, 1, {0x1f, 0x2a, 0xf3, 0x84, 0x10, 0x05, 0xff, 0x3c, 0xe7}};
   const Case cases[] = {
       {"one pixel: the row's byte is half padding", {1, 1, {7}}, {}},
       {"an odd width: the last pixel of each row in a high nibble", mixed(3, 2), {}},
@@ -94,6 +95,9 @@ TEST(PngWriter, ReadBackGivesTheHeaderPaletteAndEveryIndex) {
       {"a frame at twice the size", doubled(mixed(384, 272)), {}},
       {"a frame of one colour, deflated to almost nothing", {384, 272, std::vector<std::uint8_t>(384 * 272, 14)}, {}},
       {"an index above 15 as its low four bits, the colour the C64 shows", wide_index, {0x0f, 0x0a}},
+      {"the same eight at a time, and the odd pixel after them",
+       wide_indices,
+       {0x0f, 0x0a, 0x03, 0x04, 0x00, 0x05, 0x0f, 0x0c, 0x07}},
   };
   const Palette palette = test_palette();
   for (const Case& c : cases) {
