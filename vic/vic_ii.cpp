@@ -590,6 +590,11 @@ BorderTurn border_turn(const VicII& vic, int x0) {
   return {};
 }
 
+// The windows (bit c - 1 for cycle c) that hold the left and right edges of 40
+// columns (x 32 and 352) and of 38 (x 39 and 343).
+constexpr std::uint64_t edges_of_40_columns = std::uint64_t{1} << 16 | std::uint64_t{1} << 56;
+constexpr std::uint64_t edges_of_38_columns = std::uint64_t{1} << 17 | std::uint64_t{1} << 55;
+
 // Whether the border turns in a window whose kind is border_edge: mostly not,
 // at the other column width's edge or in the upper and lower border.
 bool border_turns(const VicII& vic, int x0) {
@@ -1151,9 +1156,11 @@ int run_end(const VicII& vic, const CycleTables& tables, int first, int last, bo
   // Every window from cycle 62 on is off screen, so that the run ends by 61.
   std::uint64_t stops = tables.off_screen_cycles;
   if (sprites_end_it) stops |= sprite_start_cycles(vic);
-  // The edges after the first window, up to the last (whose bit is last - 1).
+  // The edges after the first window, up to the last (whose bit is last - 1), of
+  // the column width set: the other width's never turn the border.
   const std::uint64_t up_to_last = last >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << last) - 1;
-  for (std::uint64_t edges = (tables.border_edge_cycles >> first << first) & up_to_last; edges != 0;
+  const std::uint64_t width_edges = bit(vic.registers[vic_reg::control2], 3) ? edges_of_40_columns : edges_of_38_columns;
+  for (std::uint64_t edges = (tables.border_edge_cycles & width_edges) >> first << first & up_to_last; edges != 0;
        edges &= edges - 1) {
     const int cycle = std::countr_zero(edges) + 1;
     if (border_turns(vic, window_start(cycle))) stops |= std::uint64_t{1} << (cycle - 1);
