@@ -324,11 +324,11 @@ void graphics_accesses(VicII& vic, const VicView& view, int first, int count) {
   auto cell = vic.cells.begin() + first;
   const auto end = cell + count;
   if (vic.idle) {
-    const VicCell idle_cell{fetch(view, mask), 0, 0};
-    *cell++ = idle_cell;
+    const std::uint8_t idle_byte = fetch(view, mask);
+    *cell++ = {idle_byte, 0, 0};
     // A bad line ends the idle state after the access of the cycle it began in.
     if (!vic.bad_line) {
-      std::fill(cell, end, idle_cell);
+      for (; cell != end; ++cell) *cell = {idle_byte, 0, 0};
       return;
     }
     vic.idle = false;
