@@ -451,18 +451,28 @@ constexpr std::array<std::array<SpriteBytePlanes, 256>, 4> sprite_byte_planes = 
 // The pixels sprite n puts in one window from window pixel `first` on, `count`
 // of them, the first being its pixel `shifted` of the line, by value: bit i for
 // window pixel i.
-std::array<std::uint8_t, 4> sprite_value_masks(const VicSprite& s, bool multicolour, bool wide, int first, int count) {
+std::array<std::uint8_t, 4> sprite_value_masks(VicII& vic, int n, bool multicolour, bool wide, int first, int count) {
   if (count <= 0) return {};
-  const auto& planes = sprite_byte_planes[(multicolour ? 2 : 0) + (wide ? 1 : 0)];
-  const int byte_pixels = wide ? 16 : 8;
-  std::uint64_t low = 0, high = 0;
-  for (int b = 0; b < 3; ++b) {
-    const SpriteBytePlanes& entry = planes[(s.shifter >> (16 - 8 * b)) & 0xff];
-    low |= std::uint64_t{entry.low} << (b * byte_pixels);
-    high |= std::uint64_t{entry.high} << (b * byte_pixels);
+  const VicSprite& s = vic.sprites[static_cast<std::size_t>(n)];
+  const auto i = static_cast<std::size_t>(n);
+  const int kind = (multicolour ? 2 : 0) + (wide ? 1 : 0);
+  if (vic.sprite_plane_kinds[i] != kind) {
+    const auto& planes = sprite_byte_planes[static_cast<std::size_t>(kind)];
+    const int byte_pixels = wide ? 16 : 8;
+    std::uint64_t low = 0, high = 0;
+    for (int b = 0; b < 3; ++b) {
+      const SpriteBytePlanes& entry = planes[(s.shifter >> (16 - 8 * b)) & 0xff];
+      low |= std::uint64_t{entry.low} << (b * byte_pixels);
+      high |= std::uint64_t{entry.high} << (b * byte_pixels);
+    }
+    vic.sprite_low_planes[i] = low;
+    vic.sprite_high_planes[i] = high;
+    vic.sprite_plane_kinds[i] = static_cast<std::int8_t>(kind);
   }
-  const unsigned window_low = static_cast<unsigned>((low >> s.shifted) & ((1u << count) - 1)) << first;
-  const unsigned window_high = static_cast<unsigned>((high >> s.shifted) & ((1u << count) - 1)) << first;
+  const unsigned window_low =
+      static_cast<unsigned>((vic.sprite_low_planes[i] >> s.shifted) & ((1u << count) - 1)) << first;
+  const unsigned window_high =
+      static_cast<unsigned>((vic.sprite_high_planes[i] >> s.shifted) & ((1u << count) - 1)) << first;
   return {0, static_cast<std::uint8_t>(window_low & ~window_high), static_cast<std::uint8_t>(window_high & ~window_low),
           static_cast<std::uint8_t>(window_low & window_high)};
 }
@@ -478,6 +488,7 @@ SpritePixels sprite_window(VicII& vic, int x0) {
       if (!s.armed || s.start < x0 || s.start >= x0 + 8) continue;
       first = s.start - x0;
       s.shifter = s.data;
+      vic.sprite_plane_kinds[static_cast<std::size_t>(n)] = -1;
       s.shifted = 0;
       vic.sprite_shifting |= static_cast<std::uint8_t>(1 << n);
       s.armed = false;
@@ -488,7 +499,7 @@ SpritePixels sprite_window(VicII& vic, int x0) {
     // 24 bits shifted out, each over one pixel or, stretched, two.
     const int length = wide ? 48 : 24;
     const int count = std::min(8 - first, length - s.shifted);
-    const std::array<std::uint8_t, 4> masks = sprite_value_masks(s, multicolour, wide, first, count);
+    const std::array<std::uint8_t, 4> masks = sprite_value_masks(vic, n, multicolour, wide, first, count);
     if (count < 8 - first) {
       // Run out inside the window: the sprite is done, unless armed again meanwhile.
       s.shifted = -1;

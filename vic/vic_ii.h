@@ -178,6 +178,11 @@ struct VicII {
   std::uint8_t mcm_windows = 0;
   std::uint8_t pair_latch = 0;  // the two-bit value the sequencer puts out
   bool pair_hold = false;       // the pair flip-flop: the next multicolour pixel keeps the latch
+  // Each sprite's shifter as the value planes of its line's pixels (bit i: pixel
+  // i), laid out for the kind in sprite_plane_kinds (2 * multicolour + stretched;
+  // -1: none yet), which only a write changes.
+  std::array<std::uint64_t, 8> sprite_low_planes{}, sprite_high_planes{};
+  std::array<std::int8_t, 8> sprite_plane_kinds{-1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 // What a frame showed, line by line, for the run's report.
