@@ -1148,7 +1148,11 @@ void draw_sprite_run(VicII& vic, IndexedImage& frame, VicFrameLog* log, int firs
     const std::uint8_t foreground = foregrounds[static_cast<std::size_t>(cycle - first)];
     std::uint64_t colours = window_pixels(row, x0);
     sprite_register = sprites_over(vic, x0, foreground, border, log, &colours);
-    put_pixels(vic, colours, border, x0, vic.row, &frame);
+    if (border.main != 0) {
+      put_pixels(vic, colours, border, x0, vic.row, &frame);
+    } else {
+      put_clipped(row, x0, colours, 8, 0, frame_width - 1);
+    }
   }
   // The last window's last pixel, which a colour write may turn grey, may be a sprite's or the border's.
   if (vic.last_pixel_at >= 0) {
