@@ -475,6 +475,62 @@ TEST(VicQuietCycles, RunAtATimeTheyDrawAndLeaveWhatEachCycleDoes) {
   }
 }
 
+// With no CPU the windows with sprites' pixels wait and are drawn in runs, those
+// under the main border with it: the frame is the one a chip drawing each such
+// window in its cycle for a CPU that never writes shows. Sprites across each
+// border edge of both column widths and both row counts, in the side borders,
+// stretched, multicolour and behind the graphics.
+TEST(VicQuietCycles, WithNoCpuTheSpritesDrawTheFrameACpuThatNeverWritesSees) {
+  struct Placed {
+    int x, y;
+    std::uint8_t flags;  // bit 0 stretched, 1 tall, 2 multicolour, 3 behind
+  };
+  const Placed sprites[8] = {{10, 40, 1}, {330, 60, 4}, {350, 90, 0}, {0, 120, 2},
+                             {200, 238, 3}, {100, 100, 8}, {344, 150, 5}, {490, 180, 1}};
+  struct Case {
+    const char* name;
+    std::uint8_t control1, control2;
+  };
+  const Case cases[] = {
+      {"40 columns, 25 rows, bitmap", 0x3b, 0x08},
+      {"38 columns, 24 rows, text, X scroll 5", 0x13, 0x05},
+  };
+  Memory memory = patterned_memory();
+  for (unsigned n = 0; n < 8; ++n) {
+    memory.bank[0x07f8 + n] = static_cast<std::uint8_t>(0x30 + n);
+    for (unsigned i = 0; i < 64; ++i) memory.bank[(0x30 + n) * 64 + i] = static_cast<std::uint8_t>(i * 29 + n * 71);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Registers r = plain_registers();
+    r[0x11] = c.control1;
+    r[0x16] = c.control2;
+    r[0x15] = 0xff;
+    for (int n = 0; n < 8; ++n) {
+      const Placed& p = sprites[n];
+      r[static_cast<std::size_t>(2 * n)] = static_cast<std::uint8_t>(p.x & 0xff);
+      r[static_cast<std::size_t>(2 * n + 1)] = static_cast<std::uint8_t>(p.y);
+      const auto bit_n = static_cast<std::uint8_t>(1 << n);
+      if (p.x > 255) r[0x10] |= bit_n;
+      if (p.flags & 1) r[0x1d] |= bit_n;
+      if (p.flags & 2) r[0x17] |= bit_n;
+      if (p.flags & 4) r[0x1c] |= bit_n;
+      if (p.flags & 8) r[0x1b] |= bit_n;
+      r[static_cast<std::size_t>(0x27 + n)] = static_cast<std::uint8_t>(n + 1);
+    }
+    r[0x25] = 9;
+    r[0x26] = 10;
+    VicII with_cpu = vic_at_frame_start(r, VicModel::mos8565, memory.view());
+    VicII without = with_cpu;
+    without.cpu_on_bus = false;
+    Memory with_cpu_memory = memory;
+    Memory without_memory = memory;
+    const IndexedImage seen = run_frames(with_cpu, with_cpu_memory, {}, 2);
+    const IndexedImage drawn = run_frames(without, without_memory, {}, 2);
+    EXPECT_EQ(drawn.pixels, seen.pixels);
+  }
+}
+
 TEST(VicFrameLog, EachLineHoldsTheRegistersAsTheyStoodWhenItsGraphicsBegan) {
   Memory memory;
   VicII vic = vic_at_frame_start(plain_registers(), VicModel::mos8565, memory.view());
