@@ -796,6 +796,9 @@ int run_instruction(Cpu6510& cpu, const CpuReadBlocks& blocks, std::uint16_t fet
       cycles = 3;
       if (mode == Mode::jmp) {
         next_pc = address;
+        // A JMP to itself (a program idling while its interrupts work) leaves the
+        // chip as each one before it did: as many as fit run at once.
+        if (address == pc) cycles = 3 * std::max(1, most / 3);
         break;
       }
       if (mode != Mode::abs && !index(mode == Mode::abx ? r.x : r.y)) return 0;

@@ -113,6 +113,17 @@ TEST_P(SingleStep, EveryCaseMatchesTheChip) {
   }
 }
 
+// A JMP to itself, run as many at a time as fit, and the cycles left after them
+// one by one, as when stepped: whole loops, a part of one, none.
+TEST(RunReads, AJmpToItselfRunsAsManyTimesAsFitAndLeavesTheChipAsSteppedCycles) {
+  test::SingleStepCase idle;
+  idle.initial.pc = 0x1000;
+  idle.initial.s = 0xfd;
+  idle.initial.p = 0x24;
+  idle.initial.ram = {{0x1000, 0x4c}, {0x1001, 0x00}, {0x1002, 0x10}};
+  for (const int most : {3, 30, 31, 32, 2, 1}) EXPECT_EQ(run_reads_case(idle, most), "") << "at most " << most;
+}
+
 INSTANTIATE_TEST_SUITE_P(Opcodes, SingleStep, testing::ValuesIn(opcode_files()),
                          [](const testing::TestParamInfo<std::string>& info) {
                            return "opcode_" + info.param.substr(0, info.param.find('.'));
