@@ -939,12 +939,33 @@ bool hidden_sprite_window(const VicII& vic, std::uint8_t kind, int cycle) {
   return !vic.cpu_on_bus && vic.main_border && sprites_active(vic, cycle) && window_holds_still(vic, kind, cycle);
 }
 
+// The cell the sequencer loads as cell `n` of the line's `cells` after holding
+// `held`; past the last cell the shift register runs out: zeros, with the last c-data.
+[[gnu::always_inline]] inline VicCell loaded_cell(const VicCell* cells, int n, const VicCell& held) {
+  return n >= 0 && n < columns ? cells[n] : VicCell{0, held.screen, held.colour};
+}
+
+// What the sequencer holds after loading cells `first` to `last` of the line's
+// `cells` one after the other: the last, or past the line's cells the last c-data
+// it took.
+VicCell held_after_loads(const VicCell* cells, int first, int last, VicCell held) {
+  const int last_inside = std::min(last, columns - 1);
+  if (last_inside >= std::max(first, 0)) held = cells[last_inside];
+  return loaded_cell(cells, last, held);
+}
+
 // Windows first to last under the main border: the border colour, the cells the
 // sequencer loads meanwhile, and (with `sprites`) the sprites shifting out unseen.
 [[gnu::always_inline]] inline void draw_border_run(VicII& vic, IndexedImage* frame, int first, int last,
                                                     bool sprites = false) {
   if (!vic.vertical_border || vic.window_opens) {
-    for (int cycle = first; cycle <= last; ++cycle) load_cell(vic, window_start(cycle), vic.vertical_border ? 0xff : 0);
+    // The cell each window loads begins at the first multiple of 8 from its x
+    // (less the line's 32 and the scroll). Here no vertical border keeps the
+    // c-data: there is none, or the window opens on this line.
+    const int scroll = x_scroll(vic);
+    const int x0 = window_start(first);
+    const int cell = (x0 + ((32 + scroll - x0) & 7) - 32 - scroll) / 8;
+    vic.shifting = held_after_loads(vic.cells.data(), cell, cell + last - first, vic.shifting);
   }
   if (sprites) {
     for (int cycle = first; cycle <= last; ++cycle) {
@@ -963,12 +984,6 @@ bool hidden_sprite_window(const VicII& vic, std::uint8_t kind, int cycle) {
     vic.last_pixel_at = vic.row * frame_width + last_x0 + 7;
     vic.last_pixel_register = vic_reg::border_colour;
   }
-}
-
-// The cell the sequencer loads as cell `n` of the line's `cells` after holding
-// `held`; past the last cell the shift register runs out: zeros, with the last c-data.
-[[gnu::always_inline]] inline VicCell loaded_cell(const VicCell* cells, int n, const VicCell& held) {
-  return n >= 0 && n < columns ? cells[n] : VicCell{0, held.screen, held.colour};
 }
 
 // The sequencer loads cell `n` of the line's `cells` into `shifting`: its pixels.
@@ -1065,7 +1080,7 @@ void draw_graphics_run(VicII& vic, IndexedImage* frame, int first, int last, Run
   const int x = x_first + load - 32 - scroll;
   const int windows = last - first + 1;
   if (!drawn) {
-    for (int i = 0; i < windows; ++i) vic.shifting = loaded_cell(vic.cells.data(), x / 8 + i, vic.shifting);
+    vic.shifting = held_after_loads(vic.cells.data(), x / 8, x / 8 + windows - 1, vic.shifting);
     vic.shifting_key = 0;
     return;
   }
